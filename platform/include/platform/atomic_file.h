@@ -1,0 +1,44 @@
+#pragma once
+// Writing files that hold user data: the content goes to a temporary file in
+// the same folder, is flushed to disk and then renamed over the old file, so
+// a failure never leaves a half-written file in its place.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path);
+    ~AtomicFileWriter(); ///< discards the temporary file unless committed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    /// @brief Creates the temporary file; false with the reason on failure.
+    bool open(std::string* error = nullptr);
+    /// @brief The stream to write to (binary mode); null before open.
+    std::FILE* stream() const { return file_; }
+    bool write(std::string_view bytes);
+    /// @brief Flushes, syncs and renames over the target; false with the reason
+    /// (the old file then stays as it was).
+    bool commit(std::string* error = nullptr);
+    const std::string& path() const { return path_; }
+
+private:
+    void discard();
+
+    std::string path_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+/// @brief Writes `content` to `path` atomically; false with the reason on failure.
+bool writeFileAtomically(const std::string& path, std::string_view content,
+                         std::string* error = nullptr);
+
+/// @brief Reads a whole file; false when it cannot be read.
+bool readFile(const std::string& path, std::string& content, std::string* error = nullptr);
+
+} // namespace platform

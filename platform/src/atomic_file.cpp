@@ -1,0 +1,120 @@
+#include "platform/atomic_file.h"
+
+#include "platform/folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+void AtomicFileWriter::discard()
+{
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+bool AtomicFileWriter::open(std::string* error)
+{
+    discard();
+    failed_ = false;
+    std::vector<char> name(path_.begin(), path_.end());
+    const char suffix[] = ".tmp.XXXXXX";
+    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        if (error != nullptr) *error = path_ + ": " + errorText(errno);
+        return false;
+    }
+    // mkstemp creates the file for the owner only; give it the usual rights.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else
+        ::fchmod(fd, 0666 & ~mask);
+    tempPath_.assign(name.data());
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        int e = errno;
+        ::close(fd);
+        discard();
+        if (error != nullptr) *error = path_ + ": " + errorText(e);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::write(std::string_view bytes)
+{
+    if (file_ == nullptr) return false;
+    if (bytes.empty()) return true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    return !failed_;
+}
+
+bool AtomicFileWriter::commit(std::string* error)
+{
+    if (file_ == nullptr) {
+        if (error != nullptr) *error = path_ + ": not open";
+        return false;
+    }
+    int e = 0;
+    if (failed_ || std::ferror(file_) != 0) e = errno != 0 ? errno : EIO;
+    if (e == 0 && std::fflush(file_) != 0) e = errno;
+    if (e == 0 && ::fsync(::fileno(file_)) != 0) e = errno;
+    if (std::fclose(file_) != 0 && e == 0) e = errno;
+    file_ = nullptr;
+    if (e == 0 && ::rename(tempPath_.c_str(), path_.c_str()) != 0) e = errno;
+    if (e != 0) {
+        discard();
+        if (error != nullptr) *error = path_ + ": " + errorText(e);
+        return false;
+    }
+    tempPath_.clear();
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error)
+{
+    AtomicFileWriter writer(path);
+    if (!writer.open(error)) return false;
+    writer.write(content);
+    return writer.commit(error);
+}
+
+bool readFile(const std::string& path, std::string& content, std::string* error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        if (error != nullptr) *error = path + ": " + errorText(errno);
+        return false;
+    }
+    content.clear();
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
+    bool ok = std::ferror(f) == 0;
+    if (!ok && error != nullptr) *error = path + ": " + errorText(errno);
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace platform
