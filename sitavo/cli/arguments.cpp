@@ -1,0 +1,103 @@
+#include "arguments.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace sitavo::cli {
+
+namespace {
+bool contains(const std::vector<std::string>& list, const std::string& name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+} // namespace
+
+Arguments::Arguments(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+                     const std::vector<std::string>& switches)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            help_ = true;
+            continue;
+        }
+        if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+            positional_.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2);
+        std::optional<std::string> inlineValue;
+        if (std::string::size_type eq = name.find('='); eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (contains(switches, name)) {
+            if (inlineValue) throw UsageError("option --" + name + " takes no value");
+            items_.push_back({name, "1"});
+        } else if (contains(valueOptions, name)) {
+            if (inlineValue) {
+                items_.push_back({name, *inlineValue});
+            } else {
+                if (i + 1 >= args.size()) throw UsageError("option --" + name + " needs a value");
+                items_.push_back({name, args[++i]});
+            }
+        } else {
+            throw UsageError("unknown option --" + name);
+        }
+    }
+}
+
+bool Arguments::has(const std::string& name) const
+{
+    return std::any_of(items_.begin(), items_.end(), [&](const Item& i) { return i.name == name; });
+}
+
+std::optional<std::string> Arguments::value(const std::string& name) const
+{
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->name == name) return it->value;
+    return std::nullopt;
+}
+
+std::vector<std::string> Arguments::values(const std::string& name) const
+{
+    std::vector<std::string> out;
+    for (const Item& i : items_)
+        if (i.name == name) out.push_back(i.value);
+    return out;
+}
+
+std::optional<double> Arguments::number(const std::string& name) const
+{
+    std::optional<std::string> v = value(name);
+    if (!v) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(v->c_str(), &end);
+    if (v->empty() || *end != '\0' || errno != 0 || !std::isfinite(d))
+        throw UsageError("--" + name + ": '" + *v + "' is not a number");
+    return d;
+}
+
+std::optional<long> Arguments::integer(const std::string& name) const
+{
+    std::optional<std::string> v = value(name);
+    if (!v) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long l = std::strtol(v->c_str(), &end, 10);
+    if (v->empty() || *end != '\0' || errno != 0)
+        throw UsageError("--" + name + ": '" + *v + "' is not a whole number");
+    return l;
+}
+
+std::string Arguments::required(const std::string& name) const
+{
+    std::optional<std::string> v = value(name);
+    if (!v) throw UsageError("option --" + name + " is required");
+    return *v;
+}
+
+} // namespace sitavo::cli
