@@ -56,3 +56,19 @@ function(sitavo_add_gtest name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
 endfunction()
+
+# A libFuzzer target of a file or frame reader, built only with -DSITAVO_FUZZ=ON
+# (preset "fuzz", clang). The binaries land in build-fuzz/fuzz/, where
+# scripts/fuzz finds and runs every one of them.
+#   sitavo_add_fuzzer(<name> SOURCES ... [LIBS ...])
+function(sitavo_add_fuzzer name)
+  if(NOT SITAVO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
