@@ -3,6 +3,8 @@
 // the receiver channel filter.
 #include "sitavo/sat_index.h"
 
+#include <string>
+
 namespace sitavo {
 
 struct SystemSettings {
@@ -28,5 +30,37 @@ struct SystemSettings {
         return false;
     }
 };
+
+/// Channel counts accepted from the settings file.
+inline constexpr int kMinChannels = 12;
+inline constexpr int kMaxChannels = 64;
+
+/// @brief Reads "Sitavo.ini" into `settings`: "ChannelFilter"/"Used" and
+/// "NumberOfChannels" (taken only within 12..64) and the five "SatSystems"
+/// switches; a missing key reads as 0. False, with `settings` unchanged, when the
+/// file cannot be read.
+bool loadSettings(const std::string& path, SystemSettings& settings);
+
+/// @brief Writes the "Sitavo", "ChannelFilter" and "SatSystems" sections (CR LF
+/// lines, atomically; other sections of an existing file are kept). False with
+/// the reason on failure.
+bool saveSettings(const std::string& path, const SystemSettings& settings, std::string* error = nullptr);
+
+/// Registry key of the main program (current user).
+inline constexpr const char* kRegistryKey = "Software\\Korvex\\Sitavo";
+
+/// Work modes of the main program.
+inline constexpr int kWorkModeStation = 1;
+inline constexpr int kWorkModeMultistation = 2;
+
+/// @brief The work mode from the registry value "CurrentSys": 2 for "Multistation",
+/// else 1 (a missing value included).
+int readWorkMode();
+/// @brief Writes "Station" (1) or "Multistation" (2) as "CurrentSys"; false on failure.
+bool writeWorkMode(int mode);
+/// @brief The name of the current station (mode 1, value "Station") or multistation
+/// (mode 2, value "Multistation"); empty when missing.
+std::string readCurrentName(int mode);
+bool writeCurrentName(int mode, const std::string& name);
 
 } // namespace sitavo

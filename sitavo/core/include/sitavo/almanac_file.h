@@ -1,0 +1,87 @@
+#pragma once
+// The native almanac file and the per-user copies of the shipped data files.
+//
+// Native almanac layout (text, fixed columns of 10 characters): satellites in
+// blocks of six side by side; each block is 13 lines, one per field, followed
+// by one empty line.
+//
+//   line  field                          format per satellite
+//     1   satellite number (SatIndex)    "%10i"
+//     2   health                         8 blanks and two hex digits
+//     3   eccentricity                   "%10.6f"
+//     4   square root of A [m^1/2]       "%10.1f"
+//     5   Omega0 [deg]                   "%10.3f"
+//     6   omega [deg]                    "%10.3f"
+//     7   M0 [deg]                       "%10.3f"
+//     8   time of almanac [s]            "%10.0f"
+//     9   inclination - 54 [deg]         "%10.4f"
+//    10   Omega-dot [millideg/s]         "%10.7f"
+//    11   af0                            "%10.1f"
+//    12   af1                            "%10.2f"
+//    13   full GPS week                  "%10d"
+//
+// SBAS records are never written: they come from the SBAS list at every start.
+#include "sitavo/almanac_store.h"
+
+#include <string>
+#include <string_view>
+
+namespace sitavo {
+
+/// Most satellites a native file holds.
+inline constexpr int kNativeMaxSatellites = 166;
+/// Satellites per block of the native file.
+inline constexpr int kNativeBlockColumns = 6;
+/// Width of one field of the native file [characters].
+inline constexpr int kNativeFieldWidth = 10;
+
+/// Reader codes shared by every almanac reader.
+namespace readcode {
+inline constexpr int kOk = 0;
+inline constexpr int kCannotOpen = 1;
+inline constexpr int kOutOfMemory = 2;
+inline constexpr int kBadFormat = 3;
+inline constexpr int kWrongSize = 4;
+} // namespace readcode
+
+/// @brief Reads a native almanac file into `table` (cleared first); a reader code:
+/// 0 at least one satellite read, 1 cannot open, 3 bad format (no satellite, more
+/// than 166, a block shorter than 13 lines or a field outside its line).
+int readNative(const std::string& path, AlmanacStore& table);
+
+/// @brief The same on the bytes of a file (lines end in LF or CR LF).
+int readNativeText(std::string_view text, AlmanacStore& table);
+
+/// @brief The text of the native file of `table` (lines end in CR LF). False with a
+/// reason when the file would not read back: more than 166 satellites, or a value
+/// that does not fit its 10-character field.
+bool formatNative(const AlmanacStore& table, std::string& text, std::string* error = nullptr);
+
+/// @brief Writes `table` as a native file, atomically: a failure leaves the previous
+/// file as it was. False with the reason on failure.
+bool writeNative(const std::string& path, const AlmanacStore& table, std::string* error = nullptr);
+
+/// @brief Number of satellites the native file of `table` holds (1..283 without SBAS, A > 0).
+int nativeSatelliteCount(const AlmanacStore& table);
+
+/// A resolved data file and whether it exists.
+struct ResolvedFile {
+    std::string path;
+    bool exists = false;
+};
+
+/// @brief The per-user working copy of a data file shipped in the program folder:
+/// userDataFolder() + name, copied from the program folder when missing there or
+/// older than the program folder's copy. When the user data folder cannot be made,
+/// the program folder's file.
+ResolvedFile userDataFile(const std::string& name);
+
+/// @brief The almanac to load at start: `candidate` when it names an existing file,
+/// else the registry value "AlmanacPath" when that file exists, else the per-user
+/// "Almanac.alm" (with whether it exists).
+ResolvedFile resolveStartupAlmanac(const std::string& candidate = std::string());
+
+/// Registry value that remembers the last almanac file.
+inline constexpr const char* kAlmanacPathValue = "AlmanacPath";
+
+} // namespace sitavo
