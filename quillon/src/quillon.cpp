@@ -1,0 +1,160 @@
+// The interpreter host plug-in: DllGenTIM, the plug-in entry, the Quillon
+// factory with its named macros, and the library's interpreter access (IXTIM)
+// on a local copy of the report viewer's interface manager.
+#include "tim.h"
+
+#include "interfaces/interpreter.h"
+#include "interfaces/report_viewer_modules.h"
+#include "kernova/inter_man.h"
+#include "kernova/module_cache.h"
+#include "platform/folders.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+/// The running program's path as seen from its program folder (the folder a
+/// test may have given the process), so that the interpreter's EXEDIR is that folder.
+std::string programPath()
+{
+    std::string exe = platform::executablePath();
+    std::string::size_type slash = exe.rfind('/');
+    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    if (name.empty()) name = "folium";
+    return platform::programFolder() + name;
+}
+
+/// The library's interpreter access: one interpreter, made on first demand
+/// with the program path, released when the library is unloaded.
+class MyTim final : public IXTIM {
+public:
+    ~MyTim()
+    {
+        if (held_ != nullptr) held_->release();
+    }
+    IXUnknown* GetInterface(int id) override;
+    int Release() override { return 0; }
+    INTERPRETER* interpreter() override
+    {
+        if (held_ == nullptr) {
+            std::string path = programPath();
+            const char* argv[] = {path.c_str(), nullptr};
+            held_ = TIM::create(1, argv, nullptr, nullptr);
+        }
+        return held_;
+    }
+
+private:
+    TIM* held_ = nullptr;
+};
+
+struct MacroEntry {
+    std::string name;
+    std::string script;
+};
+
+class QuillonFactory final : public Quillon {
+public:
+    IXUnknown* GetInterface(int id) override { return id == kInterfaceId ? this : nullptr; }
+    int Release() override { return 1; }
+    // The editor windows belong to the desktop viewer; without a display none
+    // can be made and the callers receive null, as for any window that cannot
+    // be created.
+    IXEdWnd* createEditor(void*) override { return nullptr; }
+    IXEdWnd* createOrdanicEditor(void*) override { return nullptr; }
+
+    int addMacro(const char* name, const char* script) override
+    {
+        if (name == nullptr || script == nullptr) return -1;
+        macros_.push_back({name, script});
+        return 0;
+    }
+    int runMacro(const char* name) override;
+    int removeMacros(const char* name) override
+    {
+        if (name == nullptr) return 0;
+        std::size_t before = macros_.size();
+        std::erase_if(macros_, [name](const MacroEntry& m) { return m.name == name; });
+        return static_cast<int>(before - macros_.size());
+    }
+    IXTIM* tim() override;
+
+private:
+    std::vector<MacroEntry> macros_;
+};
+
+/// The library's own components: a root and a manager that knows the report
+/// viewer's libraries, with the interpreter access (120) and the factory
+/// (360) registered.
+struct Local {
+    Local()
+    {
+        CInterMan::ModuleTable table;
+        for (const ReportViewerModule& m : kReportViewerModules) table[m.id] = m.library;
+        manager.PresetModuleNames(table);
+        manager.RegisterInterface(IXTIM::kInterfaceId, &tim);
+        manager.RegisterInterface(Quillon::kInterfaceId, &factory);
+    }
+    MyTim tim;
+    QuillonFactory factory;
+    kernova::ModuleCache cache;
+    CInterMan manager{&root, cache};
+    CLocalUnk root{&manager};
+};
+
+Local& local()
+{
+    static Local components;
+    return components;
+}
+
+IXUnknown* MyTim::GetInterface(int id)
+{
+    return local().root.GetInterface(id);
+}
+
+IXTIM* QuillonFactory::tim()
+{
+    return &local().tim;
+}
+
+int QuillonFactory::runMacro(const char* name)
+{
+    if (name == nullptr) return -1;
+    // Copy first: a macro may add or remove macros while it runs.
+    std::vector<MacroEntry> entries;
+    for (const MacroEntry& m : macros_)
+        if (m.name == name) entries.push_back(m);
+    if (entries.empty()) return -1;
+    INTERPRETER* interp = local().tim.interpreter();
+    if (interp == nullptr) return 1;
+    for (const MacroEntry& m : entries) {
+        int code = interp->eval(m.script.c_str());
+        if (code != 0) return code;
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace quillon
+
+SITAVO_EXPORT int DllGenTIM(INTERPRETER** out, int withProgramPath, const char* const* argv,
+                            TimOutputCallback output, TimErrorCallback error)
+{
+    if (out == nullptr) return 0;
+    *out = quillon::TIM::create(withProgramPath, argv, output, error);
+    return *out != nullptr ? 1 : 0;
+}
+
+SITAVO_EXPORT int LoadApp(IXUnknown* root, int /*requestedId*/)
+{
+    if (root == nullptr) return -1;
+    auto* manager = static_cast<IXInterMan*>(root->GetInterface(IXInterMan::kInterfaceId));
+    if (manager == nullptr) return -1;
+    manager->RegisterInterface(Quillon::kInterfaceId, &quillon::local().factory);
+    manager->Release();
+    return 0;
+}
