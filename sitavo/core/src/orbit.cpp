@@ -1,0 +1,141 @@
+#include "sitavo/orbit.h"
+
+#include "sitavo/sat_index.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace sitavo {
+
+using namespace orbit;
+
+const char* orbitStatusText(OrbitStatus status)
+{
+    switch (status) {
+    case OrbitStatus::Ok: return "ok";
+    case OrbitStatus::Absent: return "not in the almanac";
+    case OrbitStatus::NoOrbit: return "no orbit (semi-major axis not positive)";
+    case OrbitStatus::InvalidElements: return "invalid orbital elements";
+    case OrbitStatus::NotConverged: return "Kepler's equation did not converge";
+    }
+    return "unknown";
+}
+
+PreparedOrbit prepareOrbit(const AlmanacRecord& r)
+{
+    PreparedOrbit o;
+    if (!(r.semiMajorAxis > 0)) {
+        o.status = OrbitStatus::NoOrbit;
+        return o;
+    }
+    const double values[] = {r.eccentricity,    r.inclination,          r.semiMajorAxis,
+                             r.rightAscension,  r.argumentOfPerigee,    r.meanAnomaly,
+                             r.rateOfRightAscension, r.referenceTime};
+    for (double v : values)
+        if (!std::isfinite(v)) {
+            o.status = OrbitStatus::InvalidElements;
+            return o;
+        }
+    if (!(r.eccentricity >= 0 && r.eccentricity < 1)) {
+        o.status = OrbitStatus::InvalidElements;
+        return o;
+    }
+    o.semiMajorAxis = r.semiMajorAxis;
+    o.eccentricity = r.eccentricity;
+    o.sqrtOneMinusE2 = std::sqrt((1.0 - r.eccentricity) * (1.0 + r.eccentricity));
+    o.meanMotion = std::sqrt(kGM / r.semiMajorAxis) / r.semiMajorAxis;
+    o.meanAnomaly0 = r.meanAnomaly;
+    o.node0 = r.rightAscension - kEarthRate * r.referenceTime;
+    o.nodeRate = r.rateOfRightAscension - kEarthRate;
+    o.sinPerigee = std::sin(r.argumentOfPerigee);
+    o.cosPerigee = std::cos(r.argumentOfPerigee);
+    o.sinInclination = std::sin(r.inclination);
+    o.cosInclination = std::cos(r.inclination);
+    o.referenceWeekSeconds = std::int64_t(r.week) * kSecondsPerWeek;
+    o.referenceTime = r.referenceTime;
+    o.status = OrbitStatus::Ok;
+    return o;
+}
+
+bool solveKepler(double meanAnomaly, double e, double& eccentricAnomaly)
+{
+    // M is brought into -pi..pi first: far from the reference epoch M grows
+    // to thousands of radians, where a double cannot resolve 1e-13.
+    const double m = std::remainder(meanAnomaly, kTwoPi);
+    // Newton's method; from pi for very eccentric orbits, where M is a poor start.
+    double E = e < 0.8 ? m : (m >= 0 ? std::numbers::pi : -std::numbers::pi);
+    for (int i = 0; i < kKeplerMaxIterations; ++i) {
+        const double dE = (E - e * std::sin(E) - m) / (1.0 - e * std::cos(E));
+        E -= dE;
+        if (std::fabs(dE) < kKeplerTolerance) {
+            eccentricAnomaly = E + (meanAnomaly - m);
+            return true;
+        }
+    }
+    eccentricAnomaly = E + (meanAnomaly - m);
+    return false;
+}
+
+OrbitStatus evaluateOrbit(const PreparedOrbit& o, EngineTime time, Ecef& position)
+{
+    position = Ecef{};
+    if (o.status != OrbitStatus::Ok) return o.status;
+    // Whole seconds first, so that no large value is rounded before the subtraction.
+    const double tk = double(time - o.referenceWeekSeconds) - o.referenceTime;
+    const double e = o.eccentricity;
+    const double m = std::remainder(o.meanAnomaly0 + o.meanMotion * tk, kTwoPi);
+
+    // Kepler's equation by Newton's method, keeping sin E and cos E of the last step.
+    double E = e < 0.8 ? m : (m >= 0 ? std::numbers::pi : -std::numbers::pi);
+    double sinE = 0, cosE = 1;
+    bool converged = false;
+    for (int i = 0; i < kKeplerMaxIterations; ++i) {
+        sinE = std::sin(E);
+        cosE = std::cos(E);
+        const double dE = (E - e * sinE - m) / (1.0 - e * cosE);
+        E -= dE;
+        if (std::fabs(dE) < kKeplerTolerance) {
+            // sin and cos at the corrected E, to first order (the step is below 1e-13)
+            const double s = sinE - cosE * dE;
+            cosE += sinE * dE;
+            sinE = s;
+            converged = true;
+            break;
+        }
+    }
+    if (!converged) return OrbitStatus::NotConverged;
+
+    // True anomaly nu from E: r cos nu = A (cos E - e), r sin nu = A sqrt(1 - e^2) sin E,
+    // and the argument of latitude u = nu + omega by the angle sum, so that
+    // r cos u and r sin u need no further trigonometry.
+    const double a = o.semiMajorAxis;
+    const double rCosNu = a * (cosE - e);
+    const double rSinNu = a * o.sqrtOneMinusE2 * sinE;
+    const double xPlane = rCosNu * o.cosPerigee - rSinNu * o.sinPerigee; // r cos u
+    const double yPlane = rCosNu * o.sinPerigee + rSinNu * o.cosPerigee; // r sin u
+
+    const double node = o.node0 + o.nodeRate * tk;
+    const double sinNode = std::sin(node);
+    const double cosNode = std::cos(node);
+    const double yCosI = yPlane * o.cosInclination;
+    position.x = xPlane * cosNode - yCosI * sinNode;
+    position.y = xPlane * sinNode + yCosI * cosNode;
+    position.z = yPlane * o.sinInclination;
+    return OrbitStatus::Ok;
+}
+
+OrbitStatus computeSatellitePosition(const AlmanacRecord& record, int index, EngineTime time,
+                                     Ecef& position)
+{
+    position = Ecef{};
+    if (systemOf(index) == SatSystem::Sbas) {
+        position = Ecef{record.sbasX, record.sbasY, 0.0};
+        return OrbitStatus::Ok;
+    }
+    if (!(record.semiMajorAxis > 0)) return OrbitStatus::NoOrbit;
+    if (std::abs(record.index) != index) return OrbitStatus::Absent;
+    return evaluateOrbit(prepareOrbit(record), time, position);
+}
+
+} // namespace sitavo
