@@ -95,14 +95,15 @@ TEST_F(LocalManager, LoadsTheProvidingLibraryOnceOnFirstDemand)
 {
     ASSERT_EQ(manager.SetModuleName(kt::kLoadAppId, "kt_loadapp.dll"), 1);
     EXPECT_EQ(manager.QueryInterfaceState(kt::kLoadAppId), 3);
-    EXPECT_EQ(loadCount("kt_loadapp.dll"), 0) << "nothing is loaded before the request";
+    EXPECT_EQ(records().Count(), 0) << "nothing is loaded before the request";
+    const int loadsBefore = loadCount("kt_loadapp.dll");
 
     IXUnknown* first = root.GetInterface(kt::kLoadAppId);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, objectOf("kt_loadapp.dll"));
     EXPECT_EQ(first->GetInterface(kt::kLoadAppId), first);
     EXPECT_EQ(manager.GetInterface(kt::kLoadAppId), first);
-    EXPECT_EQ(loadCount("kt_loadapp.dll"), 1);
+    EXPECT_EQ(loadCount("kt_loadapp.dll"), loadsBefore + 1);
     EXPECT_EQ(manager.QueryInterfaceState(kt::kLoadAppId), 2);
     ASSERT_EQ(records().Count(), 1);
     EXPECT_EQ(records().ElementAt(0)->name, "kt_loadapp.dll");
@@ -293,9 +294,10 @@ TEST_F(LocalManager, IdsOutsideTheTablesFailSafely)
 TEST_F(LocalManager, LibraryAskingForItsOwnIdWhileLoadingIsLoadedOnce)
 {
     manager.SetModuleName(kt::kSelfAskId, "kt_selfask.dll");
+    const int loadsBefore = loadCount("kt_selfask.dll");
     IXUnknown* itf = root.GetInterface(kt::kSelfAskId);
     EXPECT_NE(itf, nullptr);
-    EXPECT_EQ(loadCount("kt_selfask.dll"), 1);
+    EXPECT_EQ(loadCount("kt_selfask.dll"), loadsBefore + 1);
     // The inner request could not be served yet: it is answered like any other.
     EXPECT_EQ(messages.texts(), Texts{unableText(kt::kSelfAskId)});
 }

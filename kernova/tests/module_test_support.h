@@ -4,6 +4,7 @@
 // are found there and further spellings can be added as links.
 #include "platform/folders.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -33,8 +34,10 @@ protected:
     void SetUp() override
     {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = platform::tempFolder() + info->test_suite_name() + "." + info->name() + "/";
-        ASSERT_TRUE(platform::makeDirectories(folder_));
+        // A folder of its own for every run: the loader knows a library by its path.
+        std::string pattern = platform::tempFolder() + info->test_suite_name() + "." + info->name() + ".XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern + "/";
         for (const char* module : kModules) link(builtModule(module), std::string(module) + ".so");
         platform::setProgramFolder(folder_);
     }
