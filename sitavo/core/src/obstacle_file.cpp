@@ -227,7 +227,7 @@ std::string obstacleFileText(const ObstructionMask& mask, const std::string& pro
     for (int k = 0; k < kMaskSectors; ++k) {
         const double v = mask[static_cast<size_t>(k)] + 0.0; // no "-0.00"
         if (v < 0 || std::isnan(v)) continue;
-        char buf[64];
+        char buf[400]; // the longest fixed text of a double is 309 digits + ".00"
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, k);
         *end++ = ' ';
         auto [end2, ec2] = std::to_chars(end, buf + sizeof buf, v, std::chars_format::fixed, 2);
