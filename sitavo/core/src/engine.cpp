@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -71,12 +72,13 @@ struct Engine::OrbitCache {
     }
     bool matches(const AlmanacRecord& r) const
     {
-        if (!prepared || r.index != index || r.week != week) return false;
-        double e[8];
-        read(r, e);
-        for (int i = 0; i < 8; ++i)
-            if (!(e[i] == elements[i])) return false;
-        return true;
+        // bitwise equality (so that a NaN element, which prepared as invalid, matches itself)
+        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        return prepared && r.index == index && r.week == week && same(r.eccentricity, elements[0]) &&
+               same(r.inclination, elements[1]) && same(r.semiMajorAxis, elements[2]) &&
+               same(r.rightAscension, elements[3]) && same(r.argumentOfPerigee, elements[4]) &&
+               same(r.meanAnomaly, elements[5]) && same(r.rateOfRightAscension, elements[6]) &&
+               same(r.referenceTime, elements[7]);
     }
     void take(const AlmanacRecord& r)
     {
@@ -311,7 +313,8 @@ SystemCounts Engine::countVisibleBySystem(int s, EngineTime time, double cutoffD
     if (s < 0 || s >= blockCount()) noSuchBlock(s, blockCount());
     SystemCounts counts;
     for (int n = 1; n <= kLastSatIndex; ++n)
-        if (isUsable(n) && visibleAt(s, time, n, cutoffDeg, true)) counts.count(n);
+        // a usable satellite is present and used: the selection check is implied
+        if (isUsable(n) && visibleAt(s, time, n, cutoffDeg, false)) counts.count(n);
     return counts;
 }
 
@@ -333,7 +336,7 @@ Dops Engine::dilution(int s, EngineTime time, double cutoffDeg, const SatelliteF
         if (!isUsable(n)) continue;
         if (onlyThese != nullptr && (*onlyThese)[size_t(n)] == 0) continue;
         double az = 0, el = 0;
-        if (!observeSatellite(s, time, n, &az, &el, nullptr, nullptr, true)) continue;
+        if (!observeSatellite(s, time, n, &az, &el, nullptr, nullptr, false)) continue; // usable: selected
         if (!isVisible(s, time, n, az, el, cutoffDeg)) continue;
         const Observation& o = observations_[size_t(s) * kSatTableSize + size_t(n)];
         const int group = clockGroupOf(n);

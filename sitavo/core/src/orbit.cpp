@@ -22,6 +22,19 @@ const char* orbitStatusText(OrbitStatus status)
     return "unknown";
 }
 
+namespace {
+// An angle brought into -pi..pi. Far from the reference epoch the mean anomaly
+// grows to thousands of radians, where a double cannot resolve 1e-13.
+double reduceAngle(double a)
+{
+    constexpr double kTurnsPerRadian = 1.0 / kTwoPi;
+    if (!(std::fabs(a) < 1e9)) return std::remainder(a, kTwoPi);
+    const double turns = a * kTurnsPerRadian;
+    const double whole = double(std::int64_t(turns + (turns < 0 ? -0.5 : 0.5)));
+    return a - whole * kTwoPi;
+}
+} // namespace
+
 PreparedOrbit prepareOrbit(const AlmanacRecord& r)
 {
     PreparedOrbit o;
@@ -60,9 +73,7 @@ PreparedOrbit prepareOrbit(const AlmanacRecord& r)
 
 bool solveKepler(double meanAnomaly, double e, double& eccentricAnomaly)
 {
-    // M is brought into -pi..pi first: far from the reference epoch M grows
-    // to thousands of radians, where a double cannot resolve 1e-13.
-    const double m = std::remainder(meanAnomaly, kTwoPi);
+    const double m = reduceAngle(meanAnomaly);
     // Newton's method; from pi for very eccentric orbits, where M is a poor start.
     double E = e < 0.8 ? m : (m >= 0 ? std::numbers::pi : -std::numbers::pi);
     for (int i = 0; i < kKeplerMaxIterations; ++i) {
@@ -84,22 +95,31 @@ OrbitStatus evaluateOrbit(const PreparedOrbit& o, EngineTime time, Ecef& positio
     // Whole seconds first, so that no large value is rounded before the subtraction.
     const double tk = double(time - o.referenceWeekSeconds) - o.referenceTime;
     const double e = o.eccentricity;
-    const double m = std::remainder(o.meanAnomaly0 + o.meanMotion * tk, kTwoPi);
+    const double m = reduceAngle(o.meanAnomaly0 + o.meanMotion * tk);
 
-    // Kepler's equation by Newton's method, keeping sin E and cos E of the last step.
+    // Kepler's equation by Newton's method. sin E and cos E follow E through
+    // the steps: a small step turns them by the angle sum with the series of
+    // sin and cos of the step (exact to rounding below 1e-3 rad), so that a
+    // typical solution costs one sine and cosine instead of one per step.
     double E = e < 0.8 ? m : (m >= 0 ? std::numbers::pi : -std::numbers::pi);
-    double sinE = 0, cosE = 1;
+    double sinE = std::sin(E), cosE = std::cos(E);
     bool converged = false;
     for (int i = 0; i < kKeplerMaxIterations; ++i) {
-        sinE = std::sin(E);
-        cosE = std::cos(E);
         const double dE = (E - e * sinE - m) / (1.0 - e * cosE);
         E -= dE;
-        if (std::fabs(dE) < kKeplerTolerance) {
-            // sin and cos at the corrected E, to first order (the step is below 1e-13)
-            const double s = sinE - cosE * dE;
-            cosE += sinE * dE;
+        if (std::fabs(dE) < 1e-3) {
+            const double d2 = dE * dE;
+            const double sinD = dE * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
+            const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)));
+            const double s = sinE * cosD - cosE * sinD; // sin(E - dE)
+            cosE = cosE * cosD + sinE * sinD;           // cos(E - dE)
             sinE = s;
+        } else {
+            sinE = std::sin(E);
+            cosE = std::cos(E);
+        }
+        if (!std::isfinite(E)) break;
+        if (std::fabs(dE) < kKeplerTolerance) {
             converged = true;
             break;
         }

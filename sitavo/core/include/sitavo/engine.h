@@ -101,7 +101,15 @@ public:
     const SystemSettings& settings() const { return settings_; }
 
     /// @brief Usable: present, used and of an enabled system.
-    bool isUsable(int index) const { return isSelected(store_, settings_, index, true); }
+    bool isUsable(int index) const
+    {
+        // Most indexes of a walk over the table are empty: "present and used"
+        // (|index| equals the SatIndex, used set) is tested inline first.
+        if (index < 1 || index >= kSatTableSize) return false;
+        const AlmanacRecord& r = store_[index];
+        if ((r.index != index && r.index != -index) || r.used == 0) return false;
+        return isSelected(store_, settings_, index, true);
+    }
 
     /// @brief Earth-fixed position of satellite `index` at engine time `time`.
     /// True on success; a successful computation of a non-SBAS satellite also
