@@ -715,27 +715,39 @@ void paintAxes(QPainter& p, const PlotState& st, const Frame& f)
 }
 
 // The pixel runs of a curve: broken at invalid points and where a line ends.
+// A point closer than `merge` pixels to the last point kept is left out (the
+// line then passes within that distance of it), but the last point of a run is
+// always kept: dense curves cost the painter what the page can show.
 template <class Visit>
-void forEachRun(const Curve& c, const Frame& f, Visit visit)
+void forEachRun(const Curve& c, const Frame& f, double merge, Visit visit)
 {
     QPolygonF run;
+    QPointF last;
+    bool lastKept = true;
     const double limit = 1e6; // pixels: far outside any page, kept finite for the painter
+    const double merge2 = merge * merge;
+    auto flush = [&]() {
+        if (!lastKept) run << last;
+        if (!run.isEmpty()) visit(run);
+        run.clear();
+        lastKept = true;
+    };
     for (int i = 0; i < c.count(); ++i) {
         CurvePoint pt = c.point(i);
         bool valid = (pt.flags & kPointValid) != 0 && std::isfinite(pt.x) && std::isfinite(pt.y);
         if (!valid) {
-            if (!run.isEmpty()) visit(run);
-            run.clear();
+            flush();
             continue;
         }
         QPointF q = f.toPixel(pt.x, pt.y);
-        run << QPointF(std::clamp(q.x(), -limit, limit), std::clamp(q.y(), -limit, limit));
-        if ((pt.flags & kPointLineEnd) != 0) {
-            visit(run);
-            run.clear();
-        }
+        q = QPointF(std::clamp(q.x(), -limit, limit), std::clamp(q.y(), -limit, limit));
+        last = q;
+        QPointF d = run.isEmpty() ? QPointF(limit, limit) : q - run.last();
+        lastKept = d.x() * d.x() + d.y() * d.y() >= merge2;
+        if (lastKept) run << q;
+        if ((pt.flags & kPointLineEnd) != 0) flush();
     }
-    if (!run.isEmpty()) visit(run);
+    flush();
 }
 
 void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
@@ -748,7 +760,7 @@ void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
         if (style == kDrawBars) {
             QPen pen(colour, f.barThickness, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             p.setPen(pen);
-            forEachRun(*c, f, [&](const QPolygonF& run) {
+            forEachRun(*c, f, 0.5 * f.unit, [&](const QPolygonF& run) {
                 if (run.size() >= 2) {
                     p.drawPolyline(run);
                 } else {
@@ -761,7 +773,9 @@ void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
         }
         QPen pen(colour, f.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         const double dot = std::max(1.6 * f.unit, f.lineWidth * 1.4);
-        forEachRun(*c, f, [&](const QPolygonF& run) {
+        // In the point styles every point is a dot: nothing is merged.
+        const double merge = style == kDrawLines ? 0.5 * f.unit : 0.0;
+        forEachRun(*c, f, merge, [&](const QPolygonF& run) {
             if (style != kDrawPoints && run.size() >= 2) {
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
@@ -814,6 +828,12 @@ void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
             case 3: box = QRectF(at.x() - dx - w, at.y() + dx - 2 * u, w, h); break;
             default: box = QRectF(at.x() + dx, at.y() - dx - h + 2 * u, w, h); break;
             }
+            // A label that would leave the plot goes to the other side of its marker.
+            const QRectF room = f.sky ? f.target : f.area;
+            if (box.right() > room.right()) box.moveLeft(at.x() - dx - w);
+            if (box.left() < room.left()) box.moveLeft(at.x() + dx);
+            if (box.top() < room.top()) box.moveTop(at.y() + dx - 2 * u);
+            if (box.bottom() > room.bottom()) box.moveBottom(at.y() - dx + 2 * u);
             if (halo > 0) p.fillRect(box.adjusted(-1.5 * u, 0, 1.5 * u, 0), QColor(255, 255, 255, halo));
             p.setPen(colour.darker(120));
             p.drawText(box, Qt::AlignCenter, text);

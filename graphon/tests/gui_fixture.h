@@ -22,8 +22,10 @@ inline QApplication& application()
     static char name[] = "graphon_gui_tests";
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own objects (input devices, fonts) outlive the
+    // tests until the process ends, and must not find their application gone.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// @brief The plug-in's factory, loaded through the manager from the program folder.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
 
 #include <array>
 #include <cmath>
@@ -282,6 +283,31 @@ TEST_F(PlotTest, ZoomStackByMouseNotifications)
     EXPECT_EQ(y[0], 0);
     EXPECT_EQ(y[1], 100);
     EXPECT_EQ(plot->ZoomReset(), 1);
+    EXPECT_EQ(plot->IsZoomed(), 0);
+}
+
+TEST_F(PlotTest, RealMouseDragZoomsAndTheOtherButtonZoomsBack)
+{
+    numericAxes(plot);
+    parent->show();
+    auto* window = parent->findChild<QWidget*>(QStringLiteral("Plot2d"));
+    ASSERT_NE(window, nullptr);
+    auto send = [&](QEvent::Type type, std::intptr_t at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QPointF local(wimsa::pointX(at), wimsa::pointY(at));
+        QMouseEvent e(type, local, window->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &e);
+    };
+    const std::intptr_t from = pixelOf(20, 70), to = pixelOf(60, 30);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(plot->IsZoomed(), 1);
+    double x[2], y[2];
+    plot->GetZoomRanges(x, y, nullptr, nullptr);
+    EXPECT_NEAR(x[0], 20, 0.5);
+    EXPECT_NEAR(y[1], 70, 0.5);
+    send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(plot->IsZoomed(), 0);
 }
 

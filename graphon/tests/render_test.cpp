@@ -357,6 +357,30 @@ TEST_F(SampleRender, DopCurves)
     render("dop-all.png");
 }
 
+TEST_F(SampleRender, RegressionOfAHeightSeries)
+{
+    const double start = clock(2024, 3, 15, 8, 0);
+    PlotSettings s;
+    plot->GetSettings(&s);
+    setTimeAxis(s, start, start + 6 * 3600);
+    graphon::featureFlag(s, graphon::kFeatureLegend) = 1;
+    plot->SetSettings(s, 0);
+    plot->SetTitle("Altura da antena");
+    plot->SetYLabel("Altura [m]");
+    int c = plot->CreateCurve(100);
+    plot->SetCurveName(c, "Antena");
+    plot->SetCurveStyle(c, 1);
+    for (int i = 0; i <= 72; ++i) {
+        double t = start + i * 300.0;
+        plot->AddPoint(c, t, 102.35 + 0.012 * i / 12.0 + 0.004 * std::sin(i * 1.7), 1, 0, nullptr, 0);
+    }
+    ASSERT_GE(plot->AddStatisticsCurve(c, graphon::kStatRegression), 0);
+    ASSERT_GE(plot->AddStatisticsCurve(c, graphon::kStatMean), 0);
+    ASSERT_EQ(plot->SetStatisticsDisplay(c, 1, 31), 1);
+    plot->Redraw();
+    render("regression.png");
+}
+
 TEST_F(SampleRender, GroundTracksOverTheWorldPicture)
 {
     std::string picture = std::string(SITAVO_SOURCE_DIR) + "/data/Bitmaps/World1.bmp";
