@@ -1,0 +1,110 @@
+#pragma once
+// The options shared by the computing subcommands: where (STATION or
+// --multistation), when (SPAN), which satellites (--systems, --channels), and
+// the computation they set up: the almanac, the engine and the calculation
+// over the epochs of the span, with the clock time of each epoch.
+//
+//   STATION = --station NAME | --lat DEG --lon DEG [--height M] [--cutoff DEG]
+//             [--mask FILE] [--utc-offset HOURS]
+//   SPAN    = --start YYYY-MM-DDTHH:MM[:SS] [--hours H] [--step SECONDS]
+#include "arguments.h"
+
+#include "sitavo/almanac_store.h"
+#include "sitavo/engine.h"
+#include "sitavo/multi_calc.h"
+#include "sitavo/multistation.h"
+#include "sitavo/station_source.h"
+#include "sitavo/system_settings.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Pontiq;
+
+namespace sitavo::cli {
+
+/// Value options of STATION, SPAN, --multistation, --systems, --channels and --almanac.
+std::vector<std::string> computationOptions();
+
+/// Usage text of those options, for the subcommands' help.
+extern const char* const kComputationUsage;
+
+/// Defaults of a span given without its length or step.
+inline constexpr double kDefaultSpanHours = 24.0;
+inline constexpr std::int64_t kDefaultStepS = 600;
+
+/// @brief Seconds since 1980-01-06 00:00 of "YYYY-MM-DDTHH:MM[:SS]" (a clock time);
+/// UsageError naming `option` when the text is not such a time.
+std::int64_t parseClockTime(const std::string& text, const std::string& option);
+
+/// @brief "YYYY-MM-DDTHH:MM:SS" of a clock time [s since 1980-01-06 00:00].
+std::string isoClockTime(std::int64_t clockTime);
+
+/// @brief 00:00 today on a clock `offsetS` ahead of UTC [s since 1980-01-06 00:00 of that clock].
+std::int64_t todayMidnight(std::int32_t offsetS);
+
+/// @brief The station database service, ready to use; Failure when it is not available.
+Pontiq& stationService();
+
+/// @brief The system settings of a run: the user's Sitavo.ini (read, never
+/// written), then --systems and --channels.
+SystemSettings runSettings(const Arguments& args);
+
+/// A computation over the epochs of a span.
+class Computation {
+public:
+    /// @brief Resolves the station or multistation, the span, the settings and
+    /// the almanac (merged with the span's start as reference); Failure or
+    /// UsageError with a clear message when something cannot be used.
+    explicit Computation(const Arguments& args);
+
+    AlmanacStore& store() { return *store_; }
+    Engine& engine() { return *engine_; }
+    CMultiCalc& calc() { return *calc_; }
+    const SystemSettings& settings() const { return settings_; }
+    bool multistation() const { return calc_->mode() == kWorkModeMultistation; }
+    /// @brief Name of the station or multistation.
+    const std::string& name() const { return name_; }
+    /// @brief The epochs (clock times of the station or multistation).
+    const EpochSpan& span() const { return span_; }
+    /// @brief The cut-off of the single station [deg].
+    double cutoffDeg() const { return cutoffDeg_; }
+
+    /// @brief The satellites the computation walks: usable ones, in SatIndex order.
+    std::vector<int> usableSatellites() const;
+
+    /// @brief Warnings for satellites whose orbit could not be computed (to standard error).
+    void reportOrbitFailures();
+
+private:
+    std::unique_ptr<AlmanacStore> store_;
+    SystemSettings settings_;
+    std::unique_ptr<Engine> engine_;
+    MemoryStationSource memory_;
+    std::unique_ptr<StationSource> service_;
+    CLstMultiStation multistations_;
+    std::unique_ptr<CMultiCalc> calc_;
+    std::string name_;
+    EpochSpan span_;
+    double cutoffDeg_ = 10.0;
+};
+
+/// Progress of a long run on standard error, shown only when it is a terminal.
+class Progress {
+public:
+    explicit Progress(std::int64_t total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void step(std::int64_t done);
+
+private:
+    std::int64_t total_;
+    bool shown_;
+    int lastPercent_ = -1;
+};
+
+} // namespace sitavo::cli
