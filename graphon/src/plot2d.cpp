@@ -868,7 +868,6 @@ void CPlot2D::updateReadout(QPointF pixel)
 
 long CPlot2D::onNotification(int message, std::intptr_t wparam, std::intptr_t lparam)
 {
-    (void)wparam;
     const QPoint px(wimsa::pointX(lparam), wimsa::pointY(lparam));
     const Frame& f = screenFrame();
     switch (message) {
@@ -898,6 +897,7 @@ long CPlot2D::onNotification(int message, std::intptr_t wparam, std::intptr_t lp
         }
         if (message == kNotifyMove) {
             updateReadout(QPointF(px));
+            readoutPixels_ = (wparam & wimsa::kButtonControl) != 0;
             if (banding_) {
                 bandEnd_ = QPoint(std::clamp(px.x(), static_cast<int>(f.area.left()), static_cast<int>(f.area.right())),
                                   std::clamp(px.y(), static_cast<int>(f.area.top()), static_cast<int>(f.area.bottom())));
@@ -981,7 +981,11 @@ void CPlot2D::paintEvent(QPaintEvent*)
     }
     if (state_.readout && haveReadout_) {
         char text[256];
-        std::snprintf(text, sizeof text, kReadoutFormat, readoutX_.c_str(), readoutY_.c_str());
+        if (readoutPixels_)
+            std::snprintf(text, sizeof text, kReadoutPixelFormat, mouse_.x(), mouse_.y(), readoutX_.c_str(),
+                          readoutY_.c_str());
+        else
+            std::snprintf(text, sizeof text, kReadoutFormat, readoutX_.c_str(), readoutY_.c_str());
         QFont font(QStringLiteral("Courier"));
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSize(9);

@@ -158,6 +158,7 @@ private:
     std::string readoutX_;
     std::string readoutY_;
     bool haveReadout_ = false;
+    bool readoutPixels_ = false; ///< the read-out also names the pixel (Ctrl held)
     QPoint mouse_;
     bool mouseInside_ = false;
     bool followParent_ = false;
