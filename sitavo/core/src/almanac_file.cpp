@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
+#include "platform/message_box.h"
 #include "platform/registry.h"
 
 #include <array>
@@ -238,6 +239,20 @@ bool writeNative(const std::string& path, const AlmanacStore& table, std::string
         return false;
     }
     return platform::writeFileAtomically(path, text, error);
+}
+
+bool saveAlmanac(AlmanacStore& store, const std::string& path)
+{
+    std::string error;
+    if (!writeNative(path, store, &error)) {
+        platform::messageBox("Erreur durant le stockage de l'almanach " + path + "!\n\n" + error, "Sitavo",
+                             platform::Buttons::Ok, platform::Icon::Error);
+        return false;
+    }
+    store.currentFile = path;
+    store.saved = true;
+    platform::registryWrite(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue, path);
+    return true;
 }
 
 ResolvedFile userDataFile(const std::string& name)

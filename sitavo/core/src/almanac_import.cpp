@@ -5,6 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "platform/registry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -242,6 +243,18 @@ bool importFile(AlmanacStore& store, const std::string& path, AlmanacFormat form
         platform::messageBox(importSummaryText(path, outcome.imported, outcome.total), kImportCaption,
                              platform::Buttons::Ok, platform::Icon::Information);
     return true;
+}
+
+bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& paths, AlmanacFormat format,
+                         std::optional<double> referenceTime)
+{
+    const bool hadFile = !store.currentFile.empty();
+    bool any = false;
+    for (const std::string& path : paths)
+        any = importFile(store, path, format, true, referenceTime) || any;
+    if (any && !hadFile && !store.currentFile.empty())
+        platform::registryWrite(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue, store.currentFile);
+    return any;
 }
 
 std::string importFailureText(const std::string& path, int code)

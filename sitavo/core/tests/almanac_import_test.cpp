@@ -6,6 +6,7 @@
 #include "sitavo/delimited_file.h"
 
 #include "platform/message_box.h"
+#include "platform/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -798,6 +799,22 @@ TEST(ImportFile, MessagesSummaryAndTheStoreFlags)
     recorder.clear();
     EXPECT_FALSE(importFile(*store, tempPath("missing.yum"), AlmanacFormat::Yuma, true, std::nullopt));
     EXPECT_EQ(recorder.texts(), std::vector<std::string>{"missing.yum\n\nEchec de l'importation de fichier."});
+}
+
+TEST(ImportFile, TheImportCommandRemembersTheFirstNativeFile)
+{
+    auto native = std::make_unique<AlmanacStore>();
+    fillSatellite(*native, 1);
+    const std::string first = tempPath("first.alm");
+    ASSERT_TRUE(writeNative(first, *native));
+    auto store = std::make_unique<AlmanacStore>();
+    platform::MessageRecorder recorder;
+    EXPECT_TRUE(importSelectedFiles(*store, {tempPath("missing.alm"), first}, AlmanacFormat::Native, std::nullopt));
+    EXPECT_EQ(recorder.texts().size(), 2u); // the failure, then the summary
+    EXPECT_EQ(store->currentFile, first);
+    EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue), first);
+    EXPECT_FALSE(importSelectedFiles(*store, {tempPath("missing.alm")}, AlmanacFormat::Native, std::nullopt));
+    platform::registryDelete(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue);
 }
 
 TEST(HealthTexts, EveryValue)

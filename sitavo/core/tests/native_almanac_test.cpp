@@ -4,6 +4,7 @@
 
 #include "sitavo/almanac_file.h"
 
+#include "platform/message_box.h"
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -412,5 +413,29 @@ TEST_F(UserDataFileTest, StartupAlmanacOrder)
     EXPECT_EQ(resolveStartupAlmanac("").path, platform::userDataFolder() + "Almanac.alm");
     // a folder is not an almanac file
     EXPECT_EQ(resolveStartupAlmanac(platform::tempFolder()).path, platform::userDataFolder() + "Almanac.alm");
+    platform::registryDelete(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue);
+}
+
+TEST(SaveCommand, RemembersTheFileOrReportsTheFailure)
+{
+    auto store = std::make_unique<AlmanacStore>();
+    fillSatellite(*store, 4);
+    store->saved = false;
+    platform::MessageRecorder recorder;
+    const std::string path = tempPath("saved-by-user.alm");
+    ASSERT_TRUE(saveAlmanac(*store, path));
+    EXPECT_EQ(store->currentFile, path);
+    EXPECT_TRUE(store->saved);
+    EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue), path);
+    EXPECT_TRUE(recorder.texts().empty());
+
+    store->saved = false;
+    const std::string bad = tempPath("no-such-folder/x.alm");
+    EXPECT_FALSE(saveAlmanac(*store, bad));
+    ASSERT_EQ(recorder.texts().size(), 1u);
+    EXPECT_EQ(recorder.texts()[0].rfind("Erreur durant le stockage de l'almanach " + bad + "!", 0), 0u);
+    EXPECT_EQ(store->currentFile, path);
+    EXPECT_FALSE(store->saved);
+    EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue), path);
     platform::registryDelete(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue);
 }

@@ -61,6 +61,12 @@ bool formatNative(const AlmanacStore& table, std::string& text, std::string* err
 /// file as it was. False with the reason on failure.
 bool writeNative(const std::string& path, const AlmanacStore& table, std::string* error = nullptr);
 
+/// @brief The save command without its dialog: writes `store` to `path`; on success the
+/// store's file becomes `path`, the registry value "AlmanacPath" remembers it and the
+/// store counts as saved; on failure the message "Erreur durant le stockage de
+/// l'almanach <path>!" (with the reason) is shown and nothing changes.
+bool saveAlmanac(AlmanacStore& store, const std::string& path);
+
 /// @brief Number of satellites the native file of `table` holds (1..283 without SBAS, A > 0).
 int nativeSatelliteCount(const AlmanacStore& table);
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sitavo {
 
@@ -78,6 +79,12 @@ ImportOutcome importAlmanac(AlmanacStore& store, const std::string& path, Almana
 /// the summary message box when `showSummary` is set. True on success.
 bool importFile(AlmanacStore& store, const std::string& path, AlmanacFormat format, bool showSummary,
                 std::optional<double> referenceTime);
+
+/// @brief The import command after its file dialog: imports every file with its
+/// summary; when the store had no file before and has one afterwards, the registry
+/// value "AlmanacPath" remembers it. True when at least one import succeeded.
+bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& paths, AlmanacFormat format,
+                         std::optional<double> referenceTime);
 
 /// @brief The failure text of a reader code for a file (named without its folder).
 std::string importFailureText(const std::string& path, int code);
