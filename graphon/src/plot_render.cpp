@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 
 namespace graphon {
 namespace {
@@ -131,7 +132,6 @@ void labelTimes(AxisFrame& axis, const std::vector<double>& values)
 {
     axis.ticks.clear();
     axis.readoutText = axis.text;
-    axis.readoutText.timeStyle = axis.text.timeStyle == 0 ? 0 : axis.text.timeStyle;
     for (std::size_t i = 0; i < values.size(); ++i) {
         double v = values[i];
         TickMark t{v, qs(axisText(axis.text, v)), QString()};
@@ -308,7 +308,6 @@ Frame computeFrame(const PlotState& st, const QRectF& target, double unit, const
     const QFontMetricsF legendFm = metricsOf(f.fonts[kFontLegend], device);
     const QFontMetricsF infoFm = metricsOf(f.fonts[kFontInfo], device);
     const QFontMetricsF secondFm = metricsOf(f.fonts[kFontSecond], device);
-    const QFontMetricsF statsFm = metricsOf(f.fonts[kFontStats], device);
 
     const double gap = std::max(2.0 * f.unit, lay[kLayoutGap] * side);
     f.tickLength = std::max(2.0 * f.unit, lay[kLayoutTickLength] * side);
@@ -494,7 +493,6 @@ Frame computeFrame(const PlotState& st, const QRectF& target, double unit, const
     }
     double rowPx = rowGap > 0 ? rowGap * f.yScale : area.height() / 10.0;
     f.barThickness = std::clamp(lay[kLayoutBarThickness] * rowPx, 1.5 * f.unit, 24.0 * f.unit);
-    (void)statsFm;
     return f;
 }
 
@@ -771,10 +769,10 @@ void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
             });
             continue;
         }
-        QPen pen(colour, f.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(colour, f.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
         const double dot = std::max(1.6 * f.unit, f.lineWidth * 1.4);
         // In the point styles every point is a dot: nothing is merged.
-        const double merge = style == kDrawLines ? 0.5 * f.unit : 0.0;
+        const double merge = style == kDrawLines ? std::max(0.5 * f.unit, f.lineWidth) : 0.0;
         forEachRun(*c, f, merge, [&](const QPolygonF& run) {
             if (style != kDrawPoints && run.size() >= 2) {
                 p.setPen(pen);
@@ -793,6 +791,47 @@ void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
     p.setBrush(Qt::NoBrush);
 }
 
+// Rectangles of the labels drawn so far, filed in cells of about a label's
+// size so that a new label is only compared with its neighbours.
+class LabelGrid {
+public:
+    LabelGrid(double cellWidth, double cellHeight) : cw_(std::max(cellWidth, 1.0)), ch_(std::max(cellHeight, 1.0)) {}
+
+    bool overlaps(const QRectF& r) const
+    {
+        bool hit = false;
+        visit(r, [&](long long key) {
+            auto it = cells_.find(key);
+            if (it == cells_.end()) return;
+            for (std::size_t i : it->second)
+                if (rects_[i].intersects(r)) hit = true;
+        });
+        return hit;
+    }
+
+    void add(const QRectF& r)
+    {
+        rects_.push_back(r);
+        visit(r, [&](long long key) { cells_[key].push_back(rects_.size() - 1); });
+    }
+
+private:
+    template <class F>
+    void visit(const QRectF& r, F f) const
+    {
+        long long x0 = static_cast<long long>(std::floor(r.left() / cw_));
+        long long x1 = static_cast<long long>(std::floor(r.right() / cw_));
+        long long y0 = static_cast<long long>(std::floor(r.top() / ch_));
+        long long y1 = static_cast<long long>(std::floor(r.bottom() / ch_));
+        for (long long x = x0; x <= x1; ++x)
+            for (long long y = y0; y <= y1; ++y) f(x * 1000003LL + y);
+    }
+
+    double cw_, ch_;
+    std::vector<QRectF> rects_;
+    std::unordered_map<long long, std::vector<std::size_t>> cells_;
+};
+
 void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
 {
     if (st.markStyle.show == 0) return;
@@ -802,6 +841,7 @@ void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
     p.setFont(f.fonts[kFontMarker]);
     const double gapPx = std::clamp(st.markStyle.labelGap, 0, 50) * u;
     const int halo = std::clamp(st.markStyle.haloAlpha, 0, 255);
+    LabelGrid taken(fm.height() * 3, fm.height()); // labels drawn so far
     for (int i = 0; i < kMaxCurves; ++i) {
         const Curve* c = st.curves.get(i);
         if (c == nullptr || !c->shown()) continue;
@@ -820,20 +860,35 @@ void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
             QString text = QString::fromUtf8(m.label, static_cast<int>(::strnlen(m.label, sizeof m.label)));
             double w = fm.horizontalAdvance(text);
             double h = fm.height();
-            double dx = 4 * u + gapPx;
-            QRectF box;
-            switch (st.markStyle.labelCorner) {
-            case 1: box = QRectF(at.x() - dx - w, at.y() - dx - h + 2 * u, w, h); break;
-            case 2: box = QRectF(at.x() + dx, at.y() + dx - 2 * u, w, h); break;
-            case 3: box = QRectF(at.x() - dx - w, at.y() + dx - 2 * u, w, h); break;
-            default: box = QRectF(at.x() + dx, at.y() - dx - h + 2 * u, w, h); break;
-            }
-            // A label that would leave the plot goes to the other side of its marker.
+            const double dx = 4 * u + gapPx;
             const QRectF room = f.sky ? f.target : f.area;
-            if (box.right() > room.right()) box.moveLeft(at.x() - dx - w);
-            if (box.left() < room.left()) box.moveLeft(at.x() + dx);
-            if (box.top() < room.top()) box.moveTop(at.y() + dx - 2 * u);
-            if (box.bottom() > room.bottom()) box.moveBottom(at.y() - dx + 2 * u);
+            // The corner of the mark style first, then the others: the first
+            // place inside the plot that no earlier label covers.
+            auto placed = [&](int corner) {
+                bool left = corner == 1 || corner == 3;
+                bool below = corner == 2 || corner == 3;
+                return QRectF(left ? at.x() - dx - w : at.x() + dx, below ? at.y() + dx - 2 * u : at.y() - dx - h + 2 * u,
+                              w, h);
+            };
+            const int first = std::clamp(st.markStyle.labelCorner, 0, 3);
+            QRectF box = placed(first);
+            bool found = false;
+            for (int k = 0; k < 4 && !found; ++k) {
+                QRectF candidate = placed((first + k) % 4);
+                if (!room.contains(candidate)) continue;
+                if (!taken.overlaps(candidate)) {
+                    box = candidate;
+                    found = true;
+                }
+            }
+            if (!found) {
+                // Crowded: the preferred place, kept inside the plot.
+                if (box.right() > room.right()) box.moveLeft(at.x() - dx - w);
+                if (box.left() < room.left()) box.moveLeft(at.x() + dx);
+                if (box.top() < room.top()) box.moveTop(at.y() + dx - 2 * u);
+                if (box.bottom() > room.bottom()) box.moveBottom(at.y() - dx + 2 * u);
+            }
+            taken.add(box);
             if (halo > 0) p.fillRect(box.adjusted(-1.5 * u, 0, 1.5 * u, 0), QColor(255, 255, 255, halo));
             p.setPen(colour.darker(120));
             p.drawText(box, Qt::AlignCenter, text);
