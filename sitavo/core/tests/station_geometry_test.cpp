@@ -25,6 +25,10 @@ TEST(Topocentric, UsesTheLocalGeodeticFrame)
         // straight up: the same latitude and longitude, 20,000 km higher
         Topocentric zenith = topocentric(s, geodeticToEcef(c.lat, c.lon, c.h + 2.0e7));
         EXPECT_NEAR(zenith.elevationDeg, 90.0, 1e-6) << c.name;
+        // along the meridian: due north and due south
+        EXPECT_NEAR(std::remainder(topocentric(s, geodeticToEcef(c.lat + 5, c.lon, 2.0e7)).azimuthDeg, 360.0), 0.0, 1e-9)
+            << c.name;
+        EXPECT_NEAR(topocentric(s, geodeticToEcef(c.lat - 5, c.lon, 2.0e7)).azimuthDeg, 180.0, 1e-9) << c.name;
         // a point on the local horizon, due east, stays at elevation 0
         for (double az : {0.0, 45.0, 90.0, 200.0, 315.5}) {
             Topocentric t = topocentric(s, pointInDirection(s, az, 0.0));
