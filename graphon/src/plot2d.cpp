@@ -967,6 +967,10 @@ void CPlot2D::paintEvent(QPaintEvent*)
     }
     QPainter p(this);
     p.drawPixmap(0, 0, cache_);
+    // The window's border.
+    p.setPen(QPen(toQColor(state_.colours.value[kColourGrid]).darker(125), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, width() - 1.0, height() - 1.0));
 
     if (banding_) {
         QRect band = bandRect();

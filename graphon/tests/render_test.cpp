@@ -142,6 +142,38 @@ TEST_F(PlotTest, CurvesAppearInTheirPaletteColour)
     EXPECT_EQ(greens, 0); // a hidden curve is not drawn
 }
 
+TEST_F(PlotTest, TheWindowPaintsThePlot)
+{
+    parent->show();
+    PlotSettings s;
+    plot->GetSettings(&s);
+    s.xAxis.timeAxis = 0;
+    setRange(s.xAxis, 0, 10);
+    setRange(s.yAxis, 0, 10);
+    plot->SetSettings(s, 0);
+    int c = plot->CreateCurve(2);
+    plot->SetCurveStyle(c, 2);
+    plot->SetCurveName(c, "G01");
+    plot->AddPoint(c, 0, 0, 1, 0, nullptr, 0);
+    plot->AddPoint(c, 10, 10, 1, 0, nullptr, 0);
+    plot->Enable(graphon::kFeatureReadout, 0);
+    plot->Redraw();
+    auto* window = parent->findChild<QWidget*>(QStringLiteral("Plot2d"));
+    ASSERT_NE(window, nullptr);
+    QImage shot = window->grab().toImage();
+    ASSERT_EQ(shot.size(), parent->size() * shot.devicePixelRatio());
+    int curve = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+        {
+            QColor c = shot.pixelColor(x, y); // the curve's red, antialiased
+            if (c.red() > 180 && c.green() < 120 && c.blue() < 120) ++curve;
+        }
+    EXPECT_GT(curve, 300);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 5), QColor(Qt::white));
+    shot.save(QString::fromStdString(outputFolder() + "window.png"));
+}
+
 // Samples: a plot of each kind the views draw.
 class SampleRender : public PlotTest {
 protected:

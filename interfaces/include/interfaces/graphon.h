@@ -15,6 +15,22 @@
 //     sky plot (a position outside the sky disc has a negative elevation);
 //   - wimsa::kWmCommand with wparam graphon::kCmdZoomChanged after every
 //     zoom and zoom back (delivered after the operation has returned).
+//
+// Settings the views use (GetSettings, change, SetSettings):
+//   - time axis over the station's span: xAxis.timeAxis 1, autoMin/autoMax 0,
+//     minimum/maximum the span's clock times [s since 1980-01-06]; the labels
+//     show the clock time, with the date under the first and each midnight tick;
+//   - fixed y range (elevation 0..90): yAxis.autoMin/autoMax 0 and the ends;
+//     "from 0, upper end automatic": autoMin 0, minimum 0, autoMax 1;
+//   - a given number of tick intervals (world view: 6): axis.intervals;
+//   - curve names in a legend: featureFlag(s, kFeatureLegend) = 1;
+//   - rows of bars named on the y axis (visibility views): curves at y = row,
+//     featureFlag(s, kFeatureDrawStyle) = kDrawBars, yAxis.callerTickLabels 1;
+//   - DOP views 0..5: featureFlag(s, kFeatureDrawStyle) = kDrawLinesAndPoints;
+//   - sky plot: plotKind 6, both axes -90..90 (autoMin/autoMax 0), maskMode 1
+//     and mask to show the obstruction mask, maskMode 2 to edit it;
+//   - background picture: backgroundPicture (a BMP file), second text: the
+//     branding line; information lines: SetLegend.
 #include "interfaces/ixunknown.h"
 
 #include <cstdint>
