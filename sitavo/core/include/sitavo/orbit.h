@@ -5,9 +5,9 @@
 // records already hold Keplerian elements); SBAS satellites are fixed points.
 // No clock correction, relativistic term or perturbation is applied: the
 // purpose is visibility, not positioning. The equations are the almanac
-// equations of the GPS interface specification: Kepler's equation solved to
-// convergence, the argument of latitude from the true anomaly, the WGS 84
-// rotation rate in both terms of the node.
+// equations of IS-GPS-200: Kepler's equation solved to convergence, the
+// argument of latitude from the true anomaly, the WGS 84 rotation rate in both
+// terms of the node.
 #include "sitavo/almanac_record.h"
 #include "sitavo/geodesy.h"
 
@@ -20,7 +20,7 @@ namespace sitavo {
 using EngineTime = std::int64_t;
 
 namespace orbit {
-inline constexpr double kGM = 3.986005e14;               ///< gravitational constant [m^3/s^2] (GPS ICD)
+inline constexpr double kGM = 3.986005e14;               ///< gravitational constant [m^3/s^2] (IS-GPS-200)
 inline constexpr double kEarthRate = 7.2921151467e-5;    ///< Earth rotation rate [rad/s] (WGS 84)
 inline constexpr std::int64_t kSecondsPerWeek = 604800;  ///< [s]
 inline constexpr double kKeplerTolerance = 1e-13;        ///< |dE| at convergence [rad]
