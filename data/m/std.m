@@ -72,6 +72,7 @@ proc ::repstd::reset {} {
     variable tabColumns 0
     variable flushFrom 0
     variable lastBreak 0
+    variable chunkRows 0.0
     variable headerRow -1
     variable cells
     variable marked
@@ -348,6 +349,7 @@ proc /tabinit {args} {
     set ::repstd::tabColumns 0
     set ::repstd::flushFrom 0
     set ::repstd::lastBreak 0
+    set ::repstd::chunkRows 0.0
     set ::repstd::headerRow -1
     array unset ::repstd::cells
     array unset ::repstd::marked
@@ -373,19 +375,12 @@ proc /tabmark {row args} {
     set ::repstd::marked($row) 1
 }
 
-# Height of the rows first .. last-1 (with a repeated header row when the
-# first of them is no header row itself).
-proc ::repstd::tabHeight {first last} {
+# Height of the rows first .. last-1 alone.
+proc ::repstd::rowsHeight {first last} {
     variable marked
-    variable headerRow
     variable eleAziHeadHeight
     variable eleAziRowHeight
-    variable tableGap
-    variable eleAziLegend
-    variable legendHeight
-    set h $tableGap
-    if {$eleAziLegend ne ""} { set h [expr {$h + $legendHeight}] }
-    if {![info exists marked($first)] && $headerRow >= 0} { set h [expr {$h + $eleAziHeadHeight}] }
+    set h 0.0
     for {set r $first} {$r < $last} {incr r} {
         if {[info exists marked($r)]} {
             set h [expr {$h + $eleAziHeadHeight}]
@@ -396,18 +391,45 @@ proc ::repstd::tabHeight {first last} {
     return $h
 }
 
+# What a table of rows starting at `first` needs besides its rows: the gap,
+# the legend and a repeated header row when `first` is no header row itself.
+proc ::repstd::tabOverhead {first} {
+    variable marked
+    variable headerRow
+    variable eleAziHeadHeight
+    variable tableGap
+    variable eleAziLegend
+    variable legendHeight
+    set h $tableGap
+    if {$eleAziLegend ne ""} { set h [expr {$h + $legendHeight}] }
+    if {![info exists marked($first)] && $headerRow >= 0} { set h [expr {$h + $eleAziHeadHeight}] }
+    return $h
+}
+
+# Height of a table of the rows first .. last-1.
+proc ::repstd::tabHeight {first last} {
+    return [expr {[tabOverhead $first] + [rowsHeight $first $last]}]
+}
+
 # A permitted page break before the rows that follow: the rows of the epoch
-# just finished either still fit on this page or the page is closed before them.
+# just finished either still fit on this page or the page is closed before
+# them. The height of the rows waiting since the last table is kept as they
+# come (chunkRows: rows flushFrom .. lastBreak-1).
 proc /tabpagebreak {args} {
     if {!$::repstd::tabOpen || ![info exists ::tl]} return
     set end $::tl
     set first $::repstd::flushFrom
-    if {$end > $first && [::repstd::tabHeight $first $end] > [::repstd::room]} {
-        if {$::repstd::lastBreak > $first} {
-            ::repstd::emitTab $first $::repstd::lastBreak
+    set last $::repstd::lastBreak
+    if {$end > $last} {
+        set new [::repstd::rowsHeight $last $end]
+        set total [expr {[::repstd::tabOverhead $first] + $::repstd::chunkRows + $new}]
+        if {$total > [::repstd::room] && $last > $first} {
+            ::repstd::emitTab $first $last
             ::repstd::newPage
+            set ::repstd::chunkRows $new
         } else {
-            ::repstd::reserve [::repstd::tabHeight $first $end]
+            if {$total > [::repstd::room]} { ::repstd::reserve $total }
+            set ::repstd::chunkRows [expr {$::repstd::chunkRows + $new}]
         }
     }
     set ::repstd::lastBreak $end
