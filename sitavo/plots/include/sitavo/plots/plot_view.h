@@ -1,0 +1,146 @@
+#pragma once
+// The contents of the plot views: what each view puts into its plot of the
+// plotting component (the Graphon interface), computed epoch by epoch from
+// the visibility and DOP engine. Written once, without a window system, for
+// the desktop views and for "sitavo-cli plot".
+//
+// A view's life with its plot, as the desktop views run it:
+//   PlotView view(plot, spec);
+//   view.create();                       // title and axis captions
+//   view.recompute(source, options);     // curves (and the settings texts), then Redraw
+//   view.configureAxes(source);          // the view's fixed axes
+// and on every later change recompute() again (after configureAxes() when
+// the span or the station changed). The curves' x values of the time-based
+// views are clock times of the station: their time axis shows them as they
+// are as long as tTime's DEFAULT offset is 0 (the default type NONE).
+#include "sitavo/plots/plot_source.h"
+
+#include "interfaces/graphon.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sitavo::plots {
+
+enum class ViewKind {
+    Elevation,  ///< elevation over time, one curve per satellite
+    Count,      ///< number of visible satellites over time
+    Sky,        ///< sky plot: tracks in azimuth and elevation
+    Visibility, ///< visibility bars, one row per satellite (variant: the system)
+    Dilution,   ///< DOP curves (variant: the DOP)
+    World,      ///< ground tracks on the world map
+};
+
+/// Visibility variants: the systems of the rows.
+inline constexpr int kVisibilityGps = 0;
+inline constexpr int kVisibilityGlonass = 1;
+inline constexpr int kVisibilityGalileo = 2;
+inline constexpr int kVisibilityCompass = 3;
+inline constexpr int kVisibilitySbas = 4;
+inline constexpr int kVisibilityAll = 5;
+/// DOP variants 0..4 are the selectors (0 GDOP, 1 PDOP, 2 VDOP, 3 HDOP, 4 TDOP);
+/// 5 draws all five with lines and points, 6 all five with lines only.
+inline constexpr int kDopAll = 5;
+inline constexpr int kDopAllLines = 6;
+
+/// A DOP above this is drawn at this value, and so is a DOP that cannot be formed.
+inline constexpr double kDopCap = 20.0;
+
+struct ViewSpec {
+    ViewKind kind = ViewKind::Elevation;
+    int variant = 0; ///< Visibility 0..5, Dilution 0..6, else 0
+};
+
+/// @brief The view of a name of "sitavo-cli plot --view" ("elevation", "count",
+/// "sky", "world", "visibility-gps|glo|gal|com|sbas|all",
+/// "dop-gdop|pdop|vdop|hdop|tdop|all|all-lines"); nothing for another name.
+std::optional<ViewSpec> viewFromName(std::string_view name);
+/// @brief Every view name, in the order above.
+std::vector<std::string> viewNames();
+/// @brief The name of a view.
+std::string viewName(const ViewSpec& spec);
+
+/// @brief The index range of a visibility variant: first inclusive, last exclusive.
+SatRange visibilityRange(int variant);
+
+/// Display options of a recompute.
+struct ViewOptions {
+    bool showInfo = false;          ///< ShowPlotInfo: hand `info` to the plot
+    bool showLegend = false;        ///< ShowLegend: the plot lists the curve names
+    std::vector<std::string> info;  ///< the information lines (see informationLines)
+    std::string secondText;         ///< the plot's second text: the branding legal notice
+    std::string programFolder;      ///< where "Bitmaps/World1.bmp" (or "World1.bmp") is looked for
+};
+
+/// @brief Progress of the epochs computed so far (done of total); answering
+/// false stops the recompute (the plot is then left without curves).
+using ProgressFn = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+/// What a recompute did.
+struct FillResult {
+    int curves = 0;          ///< curves in the plot
+    std::int64_t points = 0; ///< points handed to the plot
+    std::int64_t markers = 0;///< points with a marker
+    std::int64_t epochs = 0; ///< epochs computed
+    int dropped = 0;         ///< satellites left out because they are visible at no epoch
+    int noRoom = 0;          ///< satellites left out because the plot holds no more curves
+    bool cancelled = false;  ///< the progress callback stopped the work
+};
+
+/// The contents of one view's plot. The view keeps the curves it created (to
+/// remove them on the next recompute) and the sky plot's mask, whose address
+/// the plot holds: a PlotView lives as long as its plot shows it.
+class PlotView {
+public:
+    /// The most curves a view keeps track of.
+    static constexpr int kCurveTableSize = 300;
+
+    PlotView(Graphon& plot, ViewSpec spec);
+    PlotView(const PlotView&) = delete;
+    PlotView& operator=(const PlotView&) = delete;
+
+    const ViewSpec& spec() const { return spec_; }
+    Graphon& plot() { return plot_; }
+
+    /// @brief The view's title and axis captions.
+    void create();
+    /// @brief The fixed axes of the view (time axis from the span's start to its
+    /// end, the sky disc, the world map and its picture, the drawing style).
+    void configureAxes(PlotSource& source);
+    /// @brief Recomputes the curves: the second text and legend switch into the
+    /// settings, the information lines, the old curves removed (last first), the
+    /// new ones added, then the plot is redrawn.
+    FillResult recompute(PlotSource& source, const ViewOptions& options, const ProgressFn& progress = {});
+    /// @brief Removes the view's curves from the plot, last first.
+    void removeCurves();
+    /// @brief The curves the view holds in the plot, in creation order.
+    const std::vector<int>& curves() const { return curves_; }
+
+    /// @brief create(), recompute() and configureAxes() in the order of a new view.
+    FillResult fill(PlotSource& source, const ViewOptions& options, const ProgressFn& progress = {});
+
+    /// @brief The view's title ("Élévation", "Visibilité GPS", "DOP GDOP", ...).
+    std::string title() const;
+
+private:
+    struct Work;
+    int newCurve(int capacity, FillResult& result);
+    void fillElevation(Work& w);
+    void fillCount(Work& w);
+    void fillSky(Work& w);
+    void fillVisibility(Work& w);
+    void fillDilution(Work& w);
+    void fillWorld(Work& w);
+
+    Graphon& plot_;
+    ViewSpec spec_;
+    std::vector<int> curves_;
+    std::array<double, kMaskSectors> mask_{}; ///< the sky plot's mask; the plot holds its address
+};
+
+} // namespace sitavo::plots

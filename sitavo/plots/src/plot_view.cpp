@@ -1,0 +1,545 @@
+#include "sitavo/plots/plot_view.h"
+
+#include "sitavo/plots/plot_texts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace sitavo::plots {
+
+namespace {
+
+constexpr double kHorizonDeg = 90.0;     ///< radius of the sky disc [deg of zenith distance]
+constexpr double kDateLineDeg = 180.0;   ///< [deg of longitude]
+constexpr std::int64_t kHourS = 3600;
+constexpr std::int64_t kDayS = 86400;
+constexpr int kWorldIntervals = 6;       ///< tick intervals of both world axes (60 and 30 degrees)
+constexpr double kSkyZeroY = 1e-6;       ///< a sky y this close to 0 is 0 (single station)
+constexpr int kRowOffset = 2;            ///< the j-th row of a visibility view is drawn at j + 2
+
+// Colour values of the DOP curves by selector (GDOP, PDOP, VDOP, HDOP, TDOP).
+constexpr int kDopColours[5] = {12, 2, 1, 6, 14};
+constexpr int kTdopColourLinesOnly = 5;
+
+struct NamedView {
+    const char* name;
+    ViewKind kind;
+    int variant;
+};
+constexpr NamedView kViewNames[] = {
+    {"elevation", ViewKind::Elevation, 0},
+    {"count", ViewKind::Count, 0},
+    {"sky", ViewKind::Sky, 0},
+    {"world", ViewKind::World, 0},
+    {"visibility-gps", ViewKind::Visibility, kVisibilityGps},
+    {"visibility-glo", ViewKind::Visibility, kVisibilityGlonass},
+    {"visibility-gal", ViewKind::Visibility, kVisibilityGalileo},
+    {"visibility-com", ViewKind::Visibility, kVisibilityCompass},
+    {"visibility-sbas", ViewKind::Visibility, kVisibilitySbas},
+    {"visibility-all", ViewKind::Visibility, kVisibilityAll},
+    {"dop-gdop", ViewKind::Dilution, 0},
+    {"dop-pdop", ViewKind::Dilution, 1},
+    {"dop-vdop", ViewKind::Dilution, 2},
+    {"dop-hdop", ViewKind::Dilution, 3},
+    {"dop-tdop", ViewKind::Dilution, 4},
+    {"dop-all", ViewKind::Dilution, kDopAll},
+    {"dop-all-lines", ViewKind::Dilution, kDopAllLines},
+};
+
+// Short names of the DOPs in the view titles, by selector.
+constexpr const char* kDopShort[5] = {"GDOP", "PDOP", "VDOP", "HDOP", "TDOP"};
+
+// Copies UTF-8 text into a fixed field of `size` bytes, NUL-terminated, cut
+// before a character that would not fit whole.
+void copyText(char* out, size_t size, const std::string& text)
+{
+    size_t n = std::min(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memset(out, 0, size);
+    std::memcpy(out, text.data(), n);
+}
+
+void fixedRange(PlotAxis& a, double lo, double hi)
+{
+    a.autoMin = a.autoMax = 0;
+    a.minimum = lo;
+    a.maximum = hi;
+    a.intervals = 0;
+    a.step = -1.0;
+    a.callerTickLabels = 0;
+}
+
+void automatic(PlotAxis& a)
+{
+    a.autoMin = a.autoMax = 1;
+    a.intervals = 0;
+    a.step = -1.0;
+    a.callerTickLabels = 0;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+double cappedDop(double v) { return std::isnan(v) || v > kDopCap ? kDopCap : v; }
+
+} // namespace
+
+std::optional<ViewSpec> viewFromName(std::string_view name)
+{
+    for (const NamedView& v : kViewNames)
+        if (name == v.name) return ViewSpec{v.kind, v.variant};
+    return std::nullopt;
+}
+
+std::vector<std::string> viewNames()
+{
+    std::vector<std::string> names;
+    for (const NamedView& v : kViewNames) names.emplace_back(v.name);
+    return names;
+}
+
+std::string viewName(const ViewSpec& spec)
+{
+    for (const NamedView& v : kViewNames)
+        if (v.kind == spec.kind && v.variant == spec.variant) return v.name;
+    return std::string();
+}
+
+SatRange visibilityRange(int variant)
+{
+    switch (variant) {
+    case kVisibilityGps: return systemRange(SatSystem::Gps);
+    case kVisibilityGlonass: return systemRange(SatSystem::Glonass);
+    case kVisibilityGalileo: return systemRange(SatSystem::Galileo);
+    case kVisibilityCompass: return systemRange(SatSystem::Compass);
+    case kVisibilitySbas: return systemRange(SatSystem::Sbas);
+    default: return systemRange(SatSystem::None);
+    }
+}
+
+// The state of one recompute.
+struct PlotView::Work {
+    PlotSource& source;
+    const ProgressFn& progress;
+    EpochSpan span;
+    FillResult result;
+
+    /// @brief Reports epoch k as done; false when the caller asks to stop.
+    bool done(std::int64_t k)
+    {
+        ++result.epochs;
+        if (progress && !progress(k + 1, span.count)) {
+            result.cancelled = true;
+            return false;
+        }
+        return true;
+    }
+    size_t epochs() const { return static_cast<size_t>(std::max<std::int64_t>(span.count, 0)); }
+    int capacity() const { return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(span.count, 1), 1 << 24)); }
+};
+
+PlotView::PlotView(Graphon& plot, ViewSpec spec) : plot_(plot), spec_(spec) {}
+
+std::string PlotView::title() const
+{
+    switch (spec_.kind) {
+    case ViewKind::Elevation: return text::kElevationTitle;
+    case ViewKind::Count: return text::kCountTitle;
+    case ViewKind::Sky: return text::kSkyTitle;
+    case ViewKind::World: return text::kWorldTitle;
+    case ViewKind::Visibility:
+        switch (spec_.variant) {
+        case kVisibilityGps: return std::string(text::kVisibilityTitle) + " " + text::kGps;
+        case kVisibilityGlonass: return std::string(text::kVisibilityTitle) + " " + text::kGlonass;
+        case kVisibilityGalileo: return std::string(text::kVisibilityTitle) + " " + text::kGalileo;
+        case kVisibilityCompass: return std::string(text::kVisibilityTitle) + " " + text::kCompass;
+        case kVisibilitySbas: return std::string(text::kVisibilityTitle) + " " + text::kSbas;
+        default: return std::string(text::kVisibilityTitle) + " " + text::kAllSystems;
+        }
+    case ViewKind::Dilution:
+        if (spec_.variant >= 0 && spec_.variant < 5) return std::string(text::kDopTitle) + " " + kDopShort[spec_.variant];
+        return std::string(text::kDopTitle) + " " + kDopShort[0] + ", " + kDopShort[1] + ", " + kDopShort[2] + ", " +
+               kDopShort[3] + ", " + kDopShort[4];
+    }
+    return std::string();
+}
+
+void PlotView::create()
+{
+    plot_.SetTitle(title().c_str());
+    switch (spec_.kind) {
+    case ViewKind::Elevation: plot_.SetYLabel(text::kElevationAxis); break;
+    case ViewKind::Count: plot_.SetYLabel(text::kCountAxis); break;
+    case ViewKind::Visibility: plot_.SetYLabel(text::kVisibilityAxis); break;
+    case ViewKind::Dilution: plot_.SetYLabel(text::kDopAxis); break;
+    case ViewKind::Sky: break;
+    case ViewKind::World:
+        plot_.SetXLabel(text::kLongitude);
+        plot_.SetYLabel(text::kLatitude);
+        break;
+    }
+}
+
+void PlotView::configureAxes(PlotSource& source)
+{
+    PlotSettings s;
+    plot_.GetSettings(&s);
+    const EpochSpan span = source.span();
+    const auto timeAxis = [&] {
+        s.plotKind = graphon::kPlotKindSimple;
+        s.xAxis.timeAxis = 1;
+        s.xAxis.gpsSeconds = 0;
+        double end = double(source.endClock());
+        if (!(end > double(span.startClock))) end = double(span.startClock + std::max<std::int64_t>(span.step, 1));
+        fixedRange(s.xAxis, double(span.startClock), end);
+    };
+    switch (spec_.kind) {
+    case ViewKind::Elevation:
+        timeAxis();
+        fixedRange(s.yAxis, 0.0, kHorizonDeg);
+        break;
+    case ViewKind::Count:
+        timeAxis();
+        automatic(s.yAxis);
+        s.yAxis.autoMin = 0; // from 0; the upper end follows the curve
+        s.yAxis.minimum = 0.0;
+        break;
+    case ViewKind::Visibility:
+        timeAxis();
+        automatic(s.yAxis);
+        s.yAxis.callerTickLabels = 1; // the rows are named on the y axis
+        graphon::featureFlag(s, graphon::kFeatureDrawStyle) = graphon::kDrawBars;
+        break;
+    case ViewKind::Dilution:
+        timeAxis();
+        automatic(s.yAxis);
+        graphon::featureFlag(s, graphon::kFeatureDrawStyle) =
+            spec_.variant == kDopAllLines ? graphon::kDrawLines : graphon::kDrawLinesAndPoints;
+        break;
+    case ViewKind::Sky: {
+        s.plotKind = graphon::kPlotKindSky;
+        s.xAxis.timeAxis = 0;
+        fixedRange(s.xAxis, -kHorizonDeg, kHorizonDeg);
+        fixedRange(s.yAxis, -kHorizonDeg, kHorizonDeg);
+        const ObstructionMask mask = source.skyMask();
+        std::copy(mask.begin(), mask.end(), mask_.begin());
+        const bool any = std::any_of(mask_.begin(), mask_.end(), [](double v) { return v > 0; });
+        s.maskMode = any ? 1 : 0; // painted, not edited
+        s.mask = mask_.data();
+        break;
+    }
+    case ViewKind::World: {
+        s.plotKind = graphon::kPlotKindSimple;
+        s.xAxis.timeAxis = 0;
+        fixedRange(s.xAxis, -kDateLineDeg, kDateLineDeg);
+        fixedRange(s.yAxis, -90.0, 90.0);
+        s.xAxis.intervals = s.yAxis.intervals = kWorldIntervals;
+        break;
+    }
+    }
+    plot_.SetSettings(s, 0);
+}
+
+int PlotView::newCurve(int capacity, FillResult& result)
+{
+    if (static_cast<int>(curves_.size()) >= kCurveTableSize) {
+        ++result.noRoom;
+        return -1;
+    }
+    const int c = plot_.CreateCurve(capacity);
+    if (c < 0) {
+        ++result.noRoom;
+        return -1;
+    }
+    curves_.push_back(c);
+    ++result.curves;
+    return c;
+}
+
+void PlotView::removeCurves()
+{
+    for (auto it = curves_.rbegin(); it != curves_.rend(); ++it) plot_.DeleteCurve(*it);
+    curves_.clear();
+}
+
+FillResult PlotView::recompute(PlotSource& source, const ViewOptions& options, const ProgressFn& progress)
+{
+    // The settings texts: the branding line and the legend switch; the world
+    // map's picture follows the program folder of the options.
+    PlotSettings s;
+    plot_.GetSettings(&s);
+    copyText(s.secondText, sizeof s.secondText, options.secondText);
+    graphon::featureFlag(s, graphon::kFeatureLegend) = options.showLegend ? 1 : 0;
+    if (spec_.kind == ViewKind::World) {
+        std::string picture;
+        const std::string folder = withSlash(options.programFolder);
+        if (!folder.empty()) {
+            if (fileExists(folder + "Bitmaps/World1.bmp"))
+                picture = folder + "Bitmaps/World1.bmp";
+            else if (fileExists(folder + "World1.bmp"))
+                picture = folder + "World1.bmp";
+        }
+        copyText(s.backgroundPicture, sizeof s.backgroundPicture,
+                 picture.size() < sizeof s.backgroundPicture ? picture : std::string());
+    }
+    plot_.SetSettings(s, 0);
+
+    // The information lines (none when the option is off).
+    std::vector<const char*> lines;
+    if (options.showInfo)
+        for (const std::string& l : options.info) lines.push_back(l.c_str());
+    plot_.SetLegend(lines.empty() ? nullptr : lines.data(), static_cast<int>(lines.size()), 0);
+
+    removeCurves();
+    Work w{source, progress, source.span(), FillResult{}};
+    switch (spec_.kind) {
+    case ViewKind::Elevation: fillElevation(w); break;
+    case ViewKind::Count: fillCount(w); break;
+    case ViewKind::Sky: fillSky(w); break;
+    case ViewKind::Visibility: fillVisibility(w); break;
+    case ViewKind::Dilution: fillDilution(w); break;
+    case ViewKind::World: fillWorld(w); break;
+    }
+    if (w.result.cancelled) {
+        removeCurves();
+        w.result.curves = 0;
+    }
+    plot_.Redraw();
+    return w.result;
+}
+
+FillResult PlotView::fill(PlotSource& source, const ViewOptions& options, const ProgressFn& progress)
+{
+    create();
+    FillResult r = recompute(source, options, progress);
+    configureAxes(source);
+    plot_.Redraw();
+    return r;
+}
+
+void PlotView::fillElevation(Work& w)
+{
+    const std::vector<int> sats = w.source.usableSatellites();
+    const size_t n = sats.size(), epochs = w.epochs();
+    std::vector<double> elevation(n * epochs);
+    std::vector<std::uint8_t> visible(n * epochs);
+    for (size_t k = 0; k < epochs; ++k) {
+        const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        for (size_t i = 0; i < n; ++i) {
+            const SkyState st = w.source.direction(clock, sats[i]);
+            elevation[i * epochs + k] = st.elevationDeg;
+            visible[i * epochs + k] = st.visible ? 1 : 0;
+        }
+        if (!w.done(std::int64_t(k))) return;
+    }
+    ColourCycle colours;
+    for (size_t i = 0; i < n; ++i) {
+        const auto first = visible.begin() + std::ptrdiff_t(i * epochs);
+        if (std::find(first, first + std::ptrdiff_t(epochs), 1) == first + std::ptrdiff_t(epochs)) {
+            ++w.result.dropped; // visible at no epoch of the span
+            continue;
+        }
+        const int c = newCurve(w.capacity(), w.result);
+        if (c < 0) continue;
+        plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+        for (size_t k = 0; k < epochs; ++k)
+            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), elevation[i * epochs + k],
+                           visible[i * epochs + k], graphon::kMarkerNone, nullptr, 0);
+        w.result.points += std::int64_t(epochs);
+        colours.advance();
+    }
+}
+
+void PlotView::fillCount(Work& w)
+{
+    const size_t epochs = w.epochs();
+    std::vector<int> counts(epochs);
+    for (size_t k = 0; k < epochs; ++k) {
+        counts[k] = w.source.visibleCount(w.span.clockTime(std::int64_t(k)));
+        if (!w.done(std::int64_t(k))) return;
+    }
+    // One curve in the plot's own curve colour.
+    const int c = newCurve(w.capacity(), w.result);
+    if (c < 0) return;
+    plot_.SetCurveName(c, text::kCountAxis);
+    for (size_t k = 0; k < epochs; ++k)
+        plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), double(counts[k]), 1, graphon::kMarkerNone,
+                       nullptr, 0);
+    w.result.points += std::int64_t(epochs);
+}
+
+void PlotView::fillSky(Work& w)
+{
+    const std::vector<int> sats = w.source.usableSatellites();
+    const size_t n = sats.size(), epochs = w.epochs();
+    const bool single = !w.source.multistation();
+    std::vector<SkyState> states(n * epochs);
+    for (size_t k = 0; k < epochs; ++k) {
+        const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        for (size_t i = 0; i < n; ++i) states[i * epochs + k] = w.source.direction(clock, sats[i]);
+        if (!w.done(std::int64_t(k))) return;
+    }
+    ColourCycle colours;
+    for (size_t i = 0; i < n; ++i) {
+        const SkyState* track = states.data() + i * epochs;
+        if (std::none_of(track, track + epochs, [](const SkyState& st) { return st.visible; })) {
+            ++w.result.dropped;
+            continue;
+        }
+        const int c = newCurve(w.capacity(), w.result);
+        if (c < 0) continue;
+        const bool sbas = systemOf(sats[i]) == SatSystem::Sbas;
+        plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+        for (size_t k = 0; k < epochs; ++k) {
+            const SkyState& st = track[k];
+            const double zenithDistance = kHorizonDeg - st.elevationDeg;
+            const double az = st.azimuthDeg * kDegToRad;
+            const double x = zenithDistance * std::sin(az);
+            double y = zenithDistance * std::cos(az);
+            if (single && std::fabs(y) < kSkyZeroY) y = 0.0;
+            const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+            // SBAS satellites stand still: a marker at each point shows where.
+            // The others carry the hour at each whole hour of the station's clock.
+            int marker = graphon::kMarkerNone;
+            std::string label;
+            if (sbas) {
+                marker = graphon::kMarkerStar;
+            } else if (clock % kHourS == 0) {
+                marker = graphon::kMarkerStar;
+                label = hourText(clock);
+            }
+            plot_.AddPoint(c, x, y, st.visible ? 1 : 0, marker, marker != graphon::kMarkerNone ? label.c_str() : nullptr,
+                           0);
+            if (marker != graphon::kMarkerNone && st.visible) ++w.result.markers;
+        }
+        w.result.points += std::int64_t(epochs);
+        colours.advance();
+    }
+}
+
+void PlotView::fillVisibility(Work& w)
+{
+    const SatRange range = visibilityRange(spec_.variant);
+    std::vector<int> sats;
+    for (int index : w.source.usableSatellites())
+        if (index >= range.first && index < range.end) sats.push_back(index);
+    const size_t n = sats.size(), epochs = w.epochs();
+    std::vector<std::uint8_t> visible(n * epochs);
+    for (size_t k = 0; k < epochs; ++k) {
+        const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        for (size_t i = 0; i < n; ++i) visible[i * epochs + k] = w.source.visible(clock, sats[i]) ? 1 : 0;
+        if (!w.done(std::int64_t(k))) return;
+    }
+    const bool all = spec_.variant == kVisibilityAll;
+    ColourCycle colours;
+    int row = 0; // rows of the satellites kept, from the bottom
+    for (size_t i = 0; i < n; ++i) {
+        const auto first = visible.begin() + std::ptrdiff_t(i * epochs);
+        if (std::find(first, first + std::ptrdiff_t(epochs), 1) == first + std::ptrdiff_t(epochs)) {
+            ++w.result.dropped;
+            continue;
+        }
+        const int c = newCurve(w.capacity(), w.result);
+        if (c < 0) continue;
+        plot_.SetCurveName(c, satelliteLabel(sats[i], all).c_str());
+        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+        const double height = row + kRowOffset;
+        for (size_t k = 0; k < epochs; ++k)
+            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), height, visible[i * epochs + k],
+                           graphon::kMarkerNone, nullptr, 0);
+        w.result.points += std::int64_t(epochs);
+        colours.advance();
+        ++row;
+    }
+}
+
+void PlotView::fillDilution(Work& w)
+{
+    const size_t epochs = w.epochs();
+    std::vector<Dops> dops(epochs);
+    for (size_t k = 0; k < epochs; ++k) {
+        dops[k] = w.source.dilution(w.span.clockTime(std::int64_t(k)));
+        if (!w.done(std::int64_t(k))) return;
+    }
+    std::vector<int> selectors;
+    if (spec_.variant >= 0 && spec_.variant < 5)
+        selectors.push_back(spec_.variant);
+    else
+        selectors = {0, 1, 2, 3, 4};
+    for (int sel : selectors) {
+        const int c = newCurve(w.capacity(), w.result);
+        if (c < 0) continue;
+        plot_.SetCurveName(c, text::kDopNames[sel]);
+        plot_.SetCurveStyle(c, sel == 4 && spec_.variant == kDopAllLines ? kTdopColourLinesOnly : kDopColours[sel]);
+        for (size_t k = 0; k < epochs; ++k)
+            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), cappedDop(dops[k].bySelector(sel)), 1,
+                           graphon::kMarkerNone, nullptr, 0);
+        w.result.points += std::int64_t(epochs);
+    }
+}
+
+void PlotView::fillWorld(Work& w)
+{
+    const std::vector<int> sats = w.source.usableSatellites();
+    const size_t n = sats.size(), epochs = w.epochs();
+    std::vector<GroundPoint> points(n * epochs);
+    for (size_t k = 0; k < epochs; ++k) {
+        const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        for (size_t i = 0; i < n; ++i) points[i * epochs + k] = w.source.groundPoint(clock, sats[i]);
+        if (!w.done(std::int64_t(k))) return;
+    }
+    const std::int64_t offset = w.source.clockOffsetS();
+    ColourCycle colours;
+    for (size_t i = 0; i < n; ++i) {
+        const int c = newCurve(w.capacity() + 16, w.result);
+        if (c < 0) continue;
+        plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+        const GroundPoint* track = points.data() + i * epochs;
+        const GroundPoint* previous = nullptr;
+        for (size_t k = 0; k < epochs; ++k) {
+            const GroundPoint& g = track[k];
+            const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+            if (g.observed && previous != nullptr && std::fabs(g.longitudeDeg - previous->longitudeDeg) > kDateLineDeg) {
+                // The track leaves the map at one edge and comes back at the
+                // other: it is drawn up to both edges and not across the map.
+                const double edge = previous->longitudeDeg > 0 ? kDateLineDeg : -kDateLineDeg;
+                const double unwrapped = g.longitudeDeg + 2 * edge;
+                const double f = (edge - previous->longitudeDeg) / (unwrapped - previous->longitudeDeg);
+                const double lat = previous->latitudeDeg + f * (g.latitudeDeg - previous->latitudeDeg);
+                plot_.AddPoint(c, edge, lat, 1, graphon::kMarkerNone, nullptr, 0);
+                plot_.AddPoint(c, edge, lat, 0, graphon::kMarkerNone, nullptr, 0);
+                plot_.AddPoint(c, -edge, lat, 1, graphon::kMarkerNone, nullptr, 0);
+                w.result.points += 3;
+            }
+            // Hour markers at the whole hours of engine time, not at midnight,
+            // labelled with the hour of the station's clock.
+            const std::int64_t engine = clock - offset;
+            const bool hour = g.observed && engine % kHourS == 0 && engine % kDayS != 0;
+            const std::string label = hour ? hourText(engine + offset) : std::string();
+            plot_.AddPoint(c, g.longitudeDeg, g.latitudeDeg, g.observed ? 1 : 0,
+                           hour ? graphon::kMarkerCross : graphon::kMarkerNone, hour ? label.c_str() : nullptr, 0);
+            if (hour) ++w.result.markers;
+            previous = g.observed ? &g : nullptr;
+            ++w.result.points;
+        }
+        colours.advance();
+    }
+}
+
+} // namespace sitavo::plots
