@@ -35,7 +35,7 @@ Gps_Time::operator double() const
 void Gps_Time::Norm()
 {
     const long long k = toInt64(std::floor(seconds / kSecondsPerWeek));
-    week = wrapWeek(static_cast<long long>(week) + k);
+    week = wrapWeek(static_cast<long long>(week) + floorMod(k, 65536));
     seconds -= static_cast<double>(k) * kSecondsPerWeek;
     // A tiny negative remainder plus one week can round to exactly one week.
     if (seconds >= kSecondsPerWeek) {

@@ -23,7 +23,9 @@ namespace {
 /// @brief week + k held within the int range.
 int addWeeks(int week, long long k)
 {
-    long long w = static_cast<long long>(week) + k;
+    if (k > INT_MAX) k = INT_MAX; // the sum below then always fits
+    if (k < INT_MIN) k = INT_MIN;
+    const long long w = static_cast<long long>(week) + k;
     if (w > INT_MAX) return INT_MAX;
     if (w < INT_MIN) return INT_MIN;
     return static_cast<int>(w);
@@ -106,22 +108,23 @@ void mTime::get_caldat(int& year, int& month, int& day, int& hour, int& minute, 
     // survives the day fraction; the exact fraction is put back at the end.
     const double wholeSeconds = std::floor(seconds_);
     const double m = week_ * 7.0 + (wholeSeconds + 0.5) / kSecondsPerDay + kEpochMjd;
+    // Whole numbers kept in doubles: exact for every date a double can place to
+    // the second, and free of overflow for absurd ones.
     const double J = std::trunc(m);
-    long long JD = toInt64(J) + 2400001;
+    double JD = J + 2400001;
     if (JD > 2299160) { // Gregorian calendar from 1582-10-15
-        const long long a = toInt64(std::trunc((J + 532785 - 0.25) / 36524.25));
-        JD += 1 + a - toInt64(std::trunc(0.25 * static_cast<double>(a)));
+        const double a = std::trunc((J + 532785 - 0.25) / 36524.25);
+        JD += 1 + a - std::trunc(0.25 * a);
     }
-    const double jd = static_cast<double>(JD);
-    const long long C = toInt64(std::trunc((jd - 2438346 - 122.1) / 365.25 + 6680));
-    const long long Dd = 365 * C + toInt64(std::trunc(0.25 * static_cast<double>(C)));
-    const long long E = toInt64(std::trunc(static_cast<double>(JD - Dd + 1524) / 30.6001));
+    const double C = std::trunc((JD - 2438346 - 122.1) / 365.25 + 6680);
+    const double Dd = 365 * C + std::trunc(0.25 * C);
+    const double E = std::trunc((JD - Dd + 1524) / 30.6001);
 
-    day = static_cast<int>(JD + 1524 - Dd - toInt64(std::trunc(30.6001 * static_cast<double>(E))));
-    month = static_cast<int>(E - 1);
-    if (month > 12) month = static_cast<int>(E - 13);
-    year = static_cast<int>(month > 2 ? C - 4716 : C - 4715);
-    if (year <= 0) year -= 1; // there is no year 0
+    day = toInt(JD + 1524 - Dd - std::trunc(30.6001 * E));
+    month = toInt(E - 1);
+    if (month > 12) month = toInt(E - 13);
+    year = toInt(month > 2 ? C - 4716 : C - 4715);
+    if (year <= 0 && year > INT_MIN) year -= 1; // there is no year 0
 
     const double hours = 24.0 * (m - J);
     hour = toInt(std::trunc(hours));

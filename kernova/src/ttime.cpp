@@ -289,7 +289,8 @@ TextFields textFields(const mTime& m, double res)
     m.get_caldat(f.year, f.month, f.day, f.hour, f.minute, s, res);
     f.second = toInt(std::floor(s));
     f.weekday = m.get_day_of_week(res);
-    f.yearDay = m.get_day_of_year(res) - 1;
+    const int dayOfYear = m.get_day_of_year(res);
+    f.yearDay = dayOfYear > 0 ? dayOfYear - 1 : -1;
     if (f.second < 0 || f.second > 61) f.second = 0;
     if (f.minute < 0 || f.minute > 59) f.minute = 0;
     if (f.hour < 0 || f.hour > 23) f.hour = 0;

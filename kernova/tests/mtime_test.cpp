@@ -84,7 +84,7 @@ TEST(MTime, CalendarCheckValues)
         {"epoch", {1980, 1, 6, 0, 0, 0.0}, 0, 0.0, 44244.0},
         {"second before the epoch", {1980, 1, 5, 23, 59, 59.0}, -1, 604799.0,
          44244.0 - 1.0 / 86400.0},
-        // GPS week rollovers (week numbers from the interface specification).
+        // The GPS week rollovers of 1999 and 2019.
         {"first rollover", {1999, 8, 22, 0, 0, 0.0}, 1024, 0.0, 51412.0},
         {"second rollover", {2019, 4, 7, 0, 0, 0.0}, 2048, 0.0, 58580.0},
         {"fraction kept exactly", {2000, 1, 1, 12, 0, 0.25}, 1042, 6 * 86400.0 + 43200.25,
