@@ -1,0 +1,262 @@
+// sitavo-cli report run as a program: the five report kinds on a real GPS
+// almanac for Paris to HTML pages, a multistation, the critical GDOP limit, a
+// script that the report libraries cannot run, and bad arguments.
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    const std::string outPath = platform::tempFolder() + "report.out";
+    const std::string errPath = platform::tempFolder() + "report.err";
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    CliRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    platform::readFile(outPath, run.out);
+    platform::readFile(errPath, run.err);
+    return run;
+}
+
+CliRun runCli(const std::vector<std::string>& args)
+{
+    return runProgram(std::string(SITAVO_BIN_DIR) + "/sitavo-cli", args);
+}
+
+std::string read(const std::string& path)
+{
+    std::string text;
+    platform::readFile(path, text);
+    return text;
+}
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+/// The text of every page m_<stem>_NN.htm of a folder, in order, and their number.
+std::string pagesOf(const std::string& folder, const std::string& stem, int& count)
+{
+    std::string all;
+    count = 0;
+    for (;; ++count) {
+        char name[64];
+        std::snprintf(name, sizeof name, "m_%s_%02d.htm", stem.c_str(), count);
+        if (!fs::exists(folder + name)) break;
+        all += read(folder + name);
+    }
+    return all;
+}
+
+// A GPS almanac of January 2022 (week 2195); Paris in winter.
+const char* const kYuma = "yuma/halsampson_current_wk147_toa589824.alm";
+
+class ReportCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        yuma = std::string(SITAVO_SHARED_DATA) + "/" + kYuma;
+        if (!fs::exists(yuma)) GTEST_SKIP() << "shared data not found: " << yuma;
+        // Dates of the pages in a fixed locale.
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        // Multist.dat of this test's user data folder: the copy that is read and written.
+        ASSERT_TRUE(platform::writeFileAtomically(platform::userDataFolder() + "Multist.dat", ""));
+        out = platform::tempFolder() + "reports-" + std::to_string(++serial) + "/";
+    }
+
+    std::vector<std::string> paris(const std::string& kind, const std::string& folder) const
+    {
+        return {"report", "--almanac", yuma, "--lat", "48.8566", "--lon", "2.3522", "--height", "35",
+                "--cutoff", "10", "--utc-offset", "1", "--start", "2022-01-15T00:00", "--hours", "24",
+                "--step", "600", "--kind", kind, "--out", folder};
+    }
+
+    static inline int serial = 0;
+    std::string yuma;
+    std::string out;
+};
+
+TEST_F(ReportCli, EveryKindForParisBecomesHtmlPages)
+{
+    struct Case {
+        const char* kind;
+        const char* script;
+        const char* stem;
+        const char* title;
+    } cases[] = {
+        {"interval", "Interval.mp", "Interval", "Liste des intervalles"},
+        {"eleazi", "EleAzi.mp", "EleAzi", "Élévation et Azimut"},
+        {"dops", "Dops.mp", "Dops", "Liste des DOPs"},
+        {"visibility", "Sichtbar.mp", "Sichtbar", "Visibilité"},
+        {"best", "BestAusw.mp", "BestAusw", "Sélection optimale"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string folder = out + c.kind + "/";
+        const CliRun run = runCli(paris(c.kind, folder));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string frameset = folder + c.stem + ".htm";
+        EXPECT_EQ(run.out, frameset + "\n");
+        EXPECT_TRUE(fs::exists(frameset));
+        const std::string script = read(folder + c.script);
+        ASSERT_FALSE(script.empty()) << "no script " << folder << c.script;
+        int pages = 0;
+        const std::string html = pagesOf(folder, c.stem, pages);
+        ASSERT_GT(pages, 0);
+        EXPECT_NE(html.find(std::string("<h1>") + c.title + "</h1>"), std::string::npos);
+        EXPECT_NE(html.find("<td>N 48° 51.396'</td>"), std::string::npos);
+        EXPECT_NE(html.find("<td>E 2° 21.132'</td>"), std::string::npos);
+        EXPECT_NE(html.find("<td>+1.0 [h]</td>"), std::string::npos);
+        // A position without a zone name: the zone is named by its offset.
+        EXPECT_NE(html.find("<th>Fuseau horaire</th><td>UTC+01:00</td>"), std::string::npos);
+        EXPECT_NE(html.find("<td>01/15/2022 00:00:00  -  01/16/2022 00:00:00</td>"), std::string::npos);
+        EXPECT_EQ(html.find("Problems evaluating"), std::string::npos);
+
+        const std::string kind = c.kind;
+        if (kind == "dops") {
+            // 24 h at 600 s: 144 epochs, each a script row and a table row.
+            EXPECT_EQ(occurrences(script, "\n/markcritics "), 144u);
+            EXPECT_EQ(occurrences(html, "<tr><td") + occurrences(html, "<tr class=\"sv-critical\"><td"), 144u);
+            EXPECT_NE(script.find("/variable DOPLIMIT \"Limite critique GDOP\" 6.0\n"), std::string::npos);
+        } else if (kind == "eleazi") {
+            EXPECT_EQ(occurrences(html, "<td class=\"sv-time\">"), 144u);
+        } else if (kind == "interval") {
+            const size_t rows = occurrences(script, "\n/autoset ");
+            EXPECT_GT(rows, 0u);
+            EXPECT_EQ(occurrences(html, "<tr><td"), rows);
+        }
+    }
+}
+
+TEST_F(ReportCli, TheCriticalGdopLimitIsTheOneGiven)
+{
+    const std::string folder = out + "limit/";
+    std::vector<std::string> args = paris("dops", folder);
+    args.insert(args.end(), {"--gdop-limit", "1.8"});
+    const CliRun run = runCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(read(folder + "Dops.mp").find("/variable DOPLIMIT \"Limite critique GDOP\" 1.8\n"), std::string::npos);
+    int pages = 0;
+    const std::string html = pagesOf(folder, "Dops", pages);
+    EXPECT_GT(occurrences(html, "<tr class=\"sv-critical\">"), 0u) << "GDOPs of a full GPS sky exceed 1.8";
+}
+
+TEST_F(ReportCli, AMultistationReportNamesItsStations)
+{
+    ASSERT_EQ(runCli({"station", "add", "Brest", "--lat", "48.39", "--lon", "-4.49", "--utc-offset", "1", "--start",
+                      "2022-01-15T00:00", "--hours", "6"})
+                  .status,
+              0);
+    ASSERT_EQ(runCli({"station", "add", "Vienne", "--lat", "48.21", "--lon", "16.37", "--utc-offset", "1",
+                      "--start", "2022-01-15T00:00", "--hours", "6"})
+                  .status,
+              0);
+    ASSERT_EQ(runCli({"multistation", "add", "Duo", "Brest", "Vienne"}).status, 0);
+    const std::string folder = out + "multi/";
+    const CliRun run = runCli({"report", "--almanac", yuma, "--multistation", "Duo", "--start", "2022-01-15T00:00",
+                               "--hours", "6", "--kind", "interval", "--out", folder});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int pages = 0;
+    const std::string html = pagesOf(folder, "Interval", pages);
+    EXPECT_NE(html.find("<th>Analyse des multistations</th><td>Duo</td>"), std::string::npos);
+    EXPECT_NE(html.find("<th>2 Stations</th><td>Brest, Vienne</td>"), std::string::npos);
+    EXPECT_EQ(html.find("Angle de coupure"), std::string::npos) << "each station keeps its own cut-off";
+}
+
+// The report libraries cannot run the script (here: a macro library that
+// fails): the two lines of the report library on standard error, status 1.
+TEST_F(ReportCli, AScriptErrorIsReportedAndFails)
+{
+    // A program folder of its own: a copy of the program (it finds its folder
+    // from its own file), the modules and data linked in, a broken m/std.m.
+    const std::string program = platform::tempFolder() + "program/";
+    fs::create_directories(program + "m");
+    fs::create_directories(program + "tmp");
+    for (const fs::directory_entry& e : fs::directory_iterator(SITAVO_BIN_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (name == "m" || name == "tmp" || name == "sitavo-cli") continue;
+        fs::create_symlink(e.path(), program + name);
+    }
+    fs::copy_file(std::string(SITAVO_BIN_DIR) + "/sitavo-cli", program + "sitavo-cli");
+    ASSERT_TRUE(platform::writeFileAtomically(program + "m/std.m", "error \"the macro library is broken\"\n"));
+    ASSERT_TRUE(platform::writeFileAtomically(program + "m/header.m", "\n"));
+
+    const std::string folder = out + "broken/";
+    const CliRun run = runProgram(program + "sitavo-cli", paris("dops", folder));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Problems evaluating macro file <" + folder + "Dops.mp>:\n   "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("the macro library is broken"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ReportCli, BadArgumentsAndUnwritableFolders)
+{
+    struct Case {
+        std::vector<std::string> change; ///< option and value replacing those of the Paris run
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--kind", "sky"}, 2, "--kind: 'sky' is not one of"},
+        {{"--gdop-limit", "-1"}, 2, "--gdop-limit"},
+        {{"--gdop-limit", "nan"}, 2, "--gdop-limit"},
+        {{"--out", "/proc/version/reports"}, 1, "cannot create the folder /proc/version/reports"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = paris("dops", out + "bad/");
+        auto at = std::find(args.begin(), args.end(), c.change[0]);
+        if (at == args.end())
+            args.insert(args.end(), c.change.begin(), c.change.end());
+        else
+            *(at + 1) = c.change[1];
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status) << c.change[0] << " " << c.change[1] << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    // --kind and --out must be given.
+    std::vector<std::string> noKind = paris("dops", out + "bad/");
+    noKind.erase(noKind.end() - 4, noKind.end() - 2);
+    EXPECT_EQ(runCli(noKind).status, 2);
+    std::vector<std::string> noOut = paris("dops", out + "bad/");
+    noOut.erase(noOut.end() - 2, noOut.end());
+    EXPECT_EQ(runCli(noOut).status, 2);
+}
+
+} // namespace
