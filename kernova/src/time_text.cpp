@@ -29,12 +29,14 @@ double offsetOf(TimeOffsetType type)
 
 /// The calendar fields shown for t with an offset type.
 struct ShownFields {
+    bool valid; ///< a finite instant within the years 1..9999
     int year, month, day, hour, minute, second;
 };
 
 ShownFields shownFields(double t, TimeOffsetType type)
 {
-    const mTime m(t - offsetOf(type));
+    const double shown = t - offsetOf(type);
+    const mTime m(shown);
     ShownFields f{};
     f.year = m.get_year(0.001);
     f.month = m.get_month(0.001);
@@ -42,6 +44,8 @@ ShownFields shownFields(double t, TimeOffsetType type)
     f.hour = m.get_hour(0.001);
     f.minute = m.get_min(0.001);
     f.second = toInt(std::trunc(m.get_secs(0.001)));
+    // An instant without a calendar date has no time of day to show either.
+    f.valid = std::isfinite(shown) && f.year >= 1 && f.year <= 9999;
     return f;
 }
 
@@ -125,7 +129,7 @@ std::string FormatTime(double t, TimeOffsetType type, const char* fmt)
     } else {
         ok = kernova::formatTimePicture(fmt, f.hour, f.minute, f.second, text);
     }
-    if (!ok || text.size() > kFormatMaxBytes) return std::string();
+    if (!ok || !f.valid || text.size() > kFormatMaxBytes) return std::string();
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
     return text;
 }
@@ -141,7 +145,7 @@ std::string FormatDate(double t, TimeOffsetType type, int flags)
         ok = kernova::longDateText(f.year, f.month, f.day, text);
     else
         ok = kernova::shortDateText(f.year, f.month, f.day, text);
-    if (!ok || text.size() > kFormatMaxBytes) return std::string();
+    if (!ok || !f.valid || text.size() > kFormatMaxBytes) return std::string();
     return text;
 }
 

@@ -321,7 +321,9 @@ std::tm brokenDown(const TextFields& f)
 
 std::string tTime::formatDate(const char* fmt, Type type, double res) const
 {
-    const TextFields f = textFields(shown(type), res);
+    const mTime m = shown(type);
+    if (!std::isfinite(m.get_roguetime())) return kFormatError;
+    const TextFields f = textFields(m, res);
     std::string text;
     if (fmt != nullptr && *fmt != '\0') {
         if (!kernova::strftimeText(fmt, brokenDown(f), kTextBytes, text)) return kFormatError;
@@ -335,7 +337,9 @@ std::string tTime::formatDate(const char* fmt, Type type, double res) const
 
 std::string tTime::formatTime(const char* fmt, Type type, double res) const
 {
-    const TextFields f = textFields(shown(type), res);
+    const mTime m = shown(type);
+    if (!std::isfinite(m.get_roguetime())) return kFormatError;
+    const TextFields f = textFields(m, res);
     std::string text;
     if (fmt != nullptr && *fmt != '\0') {
         if (!kernova::strftimeText(fmt, brokenDown(f), kTextBytes, text)) return kFormatError;

@@ -4,6 +4,7 @@
 #include "kernova/mtime.h"
 #include "kernova/time_exchange.h"
 #include "kernova/time_text.h"
+#include "kernova/ttime.h"
 #include "locale_guard.h"
 
 #include <platform/message_box.h>
@@ -39,6 +40,26 @@ TEST(FormatInterval, HoursAndMinutes)
         {59.9, "0:00"}, {86400 * 3 + 60, "72:01"},         {std::nan(""), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatInterval(c.seconds), c.text) << c.seconds;
+}
+
+TEST(FormatTimeText, InstantsWithoutACalendarGiveNoText)
+{
+    PIN_LOCALE(locale, "C.UTF-8");
+    for (double t : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e13}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(FormatTime(t, TOT_UTC, nullptr), "");
+        EXPECT_EQ(FormatTime(t, TOT_UTC, "HH:mm"), "");
+        EXPECT_EQ(FormatDate(t, TOT_UTC, 1), "");
+        EXPECT_EQ(FormatDate(t, TOT_UTC, 2), "");
+    }
+    for (double t : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(tTime(t).get_time(tTime::NONE, 0.001), "Time Format Error");
+        EXPECT_EQ(tTime(t).get_time("%H", tTime::NONE, 0.001), "Time Format Error");
+        EXPECT_EQ(tTime(t).get_date(tTime::NONE, 0.001), "Time Format Error");
+    }
+    EXPECT_EQ(FormatTime(0.0, TOT_UTC, nullptr), "00:00:00");
+    EXPECT_EQ(FormatDate(0.0, TOT_UTC, 1), "01/06/1980");
 }
 
 TEST(LocalDays, FloorAndCeilingWithoutOffset)
