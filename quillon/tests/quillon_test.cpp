@@ -2,6 +2,7 @@
 // built quillon plug-in, the INTERPRETER operations, the console channels,
 // the conversions and the named macros.
 #include "interfaces/interpreter.h"
+#include "kernova/gps_time.h"
 #include "kernova/inter_man.h"
 #include "kernova/module_cache.h"
 #include "kernova/module_functions.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fstream>
 #include <string>
@@ -329,15 +331,26 @@ TEST_F(QuillonTest, PluginRegistersTheFactoryAndRunsNamedMacros)
     factory->removeMacros("other");
 }
 
-TEST_F(QuillonTest, ModuleFunctionsOfTheFoundationAreReachableThroughThePlugin)
+// The plug-in carries no copies: its handle resolves the foundation's own
+// module functions and time type.
+void expectReachableThroughPlugin(platform::ModuleHandle module, void* address)
 {
-    // The plug-in carries no copies: its handle resolves the foundation's own functions.
     Dl_info info{};
-    ASSERT_NE(::dladdr(reinterpret_cast<void*>(static_cast<int (*)(const char*, platform::ModuleHandle*)>(&DllGetModule)),
-                       &info), 0);
+    ASSERT_NE(::dladdr(address, &info), 0);
     ASSERT_NE(info.dli_sname, nullptr);
-    EXPECT_EQ(platform::moduleSymbol(module_, info.dli_sname),
-              reinterpret_cast<void*>(static_cast<int (*)(const char*, platform::ModuleHandle*)>(&DllGetModule)));
+    EXPECT_EQ(platform::moduleSymbol(module, info.dli_sname), address) << info.dli_sname;
+}
+
+TEST_F(QuillonTest, FoundationExportsAreReachableThroughThePlugin)
+{
+    expectReachableThroughPlugin(
+        module_, reinterpret_cast<void*>(static_cast<int (*)(const char*, platform::ModuleHandle*)>(&DllGetModule)));
+    expectReachableThroughPlugin(
+        module_, reinterpret_cast<void*>(static_cast<void* (*)(platform::ModuleHandle, const char*)>(&DllGetFunction)));
+    void (Gps_Time::*norm)() = &Gps_Time::Norm;
+    void* normAddress = nullptr;
+    std::memcpy(&normAddress, &norm, sizeof normAddress); // a non-virtual member: the function's address
+    expectReachableThroughPlugin(module_, normAddress);
 }
 
 } // namespace

@@ -80,8 +80,9 @@ int convertReportToHtml(ReportHost& host, const std::string& script, const std::
 int convertReportToHtml(const std::string& script, const std::string& folder, std::vector<std::string>* lines,
                         std::string* frameset)
 {
-    // One host per process: the plug-ins keep the root they were loaded with.
-    static ReportHost host;
+    // One host per process, never destroyed: the plug-ins keep the root they
+    // were loaded with, and their objects go away at exit before it would.
+    static ReportHost& host = *new ReportHost;
     if (lines != nullptr)
         host.setMessageOutput([lines](int, int, const std::string& text) { lines->push_back(text); });
     int result = convertReportToHtml(host, script, folder, frameset);
