@@ -1,0 +1,180 @@
+// sitavo-cli plot: one plot view of the desktop program rendered into a PNG,
+// SVG or PDF file, on Qt's offscreen platform: the plotting component is
+// loaded through the interface manager as the program loads it, filled by the
+// same plot contents as the program's views, and drawn into the file.
+#include "arguments.h"
+#include "cli_command.h"
+#include "station_options.h"
+
+#include "almanac_options.h"
+
+#include "sitavo/branding.h"
+#include "sitavo/plots/plot_source.h"
+#include "sitavo/plots/plot_texts.h"
+#include "sitavo/plots/plot_view.h"
+
+#include "interfaces/graphon.h"
+#include "kernova/main_components.h"
+#include "kernova/ttime.h"
+#include "platform/folders.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace sitavo::cli {
+namespace {
+
+constexpr int kDefaultWidthPx = 1200;
+constexpr int kDefaultHeightPx = 800;
+constexpr int kMinSidePx = 16;    // what the plot renders at least ...
+constexpr int kMaxSidePx = 16384; // ... and at most
+
+std::string usage()
+{
+    std::string names;
+    for (const std::string& n : plots::viewNames()) names += (names.empty() ? "" : ", ") + n;
+    return "usage: sitavo-cli plot --almanac FILE... STATION SPAN --view VIEW --out FILE.png|.svg|.pdf\n"
+           "                       [--size WxH] [--info] [--legend] [--systems LIST] [--channels N]\n"
+           "\n"
+           "Draws one plot of the program into a file, the format by its extension:\n"
+           "  --view VIEW     " + names + "\n"
+           "  --out FILE      the file to write (.png, .svg or .pdf); written whole or not at all\n"
+           "  --size WxH      width and height in pixels (default 1200x800; 16 to 16384 each)\n"
+           "  --info          the information block under the plot: station, obstacles, span,\n"
+           "                  satellites and almanac\n"
+           "  --legend        the names of the curves beside the plot\n"
+           "For a multistation (--multistation NAME) the plots show what every station sees.\n\n" +
+           std::string(kAlmanacOptionUsage) + kComputationUsage;
+}
+
+std::string lowerExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+// "WxH" with whole pixels within the limits.
+void parseSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0, used = 0;
+    char x = 0;
+    const bool ok = std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &used) == 3 && (x == 'x' || x == 'X') &&
+                    static_cast<size_t>(used) == text.size() && text.find_first_of("+- ") == std::string::npos;
+    if (!ok) throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT in pixels, e.g. 1200x800");
+    if (w < kMinSidePx || h < kMinSidePx || w > kMaxSidePx || h > kMaxSidePx)
+        throw UsageError("--size: width and height lie within " + std::to_string(kMinSidePx) + ".." +
+                         std::to_string(kMaxSidePx) + " pixels");
+    width = w;
+    height = h;
+}
+
+// Qt's notice that it chose a runtime folder itself says nothing to the user.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+// The widget application of the run, on the offscreen platform unless told otherwise.
+QApplication& application()
+{
+    qInstallMessageHandler(quietMessages);
+    static int argc = 1;
+    static char name[] = "sitavo-cli";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A plot of the plotting component, released with this object.
+struct PlotHandle {
+    Graphon* plot = nullptr;
+    ~PlotHandle()
+    {
+        if (plot != nullptr) plot->Release();
+    }
+};
+
+int runPlot(const std::vector<std::string>& argv)
+{
+    std::vector<std::string> options = computationOptions();
+    options.insert(options.end(), {"view", "out", "size"});
+    const Arguments args(argv, options, {"info", "legend"});
+    if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
+
+    const std::string viewText = args.required("view");
+    const std::optional<plots::ViewSpec> spec = plots::viewFromName(viewText);
+    if (!spec) throw UsageError("--view: unknown view '" + viewText + "'");
+    const std::string out = args.required("out");
+    const std::string ext = lowerExtension(out);
+    if (ext != "png" && ext != "svg" && ext != "pdf")
+        throw UsageError("--out: '" + out + "' does not end in .png, .svg or .pdf");
+    int width = kDefaultWidthPx, height = kDefaultHeightPx;
+    if (std::optional<std::string> size = args.value("size")) parseSize(*size, width, height);
+
+    Computation run(args);
+
+    application();
+    QWidget parent; // never shown: the plot renders into the file
+    parent.resize(width, height);
+    kernova::mainInterMan().SetModuleName(GraphonFactory::kInterfaceId, "graphon.dll");
+    auto* factory = static_cast<GraphonFactory*>(kernova::mainRoot().GetInterface(GraphonFactory::kInterfaceId));
+    if (factory == nullptr) throw Failure("the plotting component (graphon.dll) is not available");
+    PlotHandle handle;
+    handle.plot = factory->CreateFill(1, &parent);
+    if (handle.plot == nullptr) throw Failure("the plotting component could not make a plot");
+
+    // The plots' x values are clock times of the station: the time axis shows
+    // them without an offset.
+    tTime::set_default_type(tTime::NONE);
+
+    plots::ViewOptions viewOptions;
+    viewOptions.showInfo = args.has("info");
+    viewOptions.showLegend = args.has("legend");
+    viewOptions.secondText = brandingLegalNotice();
+    viewOptions.programFolder = platform::programFolder();
+    if (viewOptions.showInfo)
+        viewOptions.info =
+            plots::informationLines(plots::describe(run.calc(), run.store(), run.settings(), args.values("almanac")));
+
+    plots::CalcPlotSource source(run.calc());
+    plots::PlotView view(*handle.plot, *spec);
+    Progress progress(run.span().count);
+    const plots::FillResult result = view.fill(source, viewOptions, [&](std::int64_t done, std::int64_t) {
+        progress.step(done);
+        return true;
+    });
+    if (result.noRoom > 0)
+        std::fprintf(stderr, "sitavo-cli plot: warning: %d satellites left out: the plot holds %d curves\n",
+                     result.noRoom, graphon::kMaxCurves);
+    run.reportOrbitFailures();
+
+    if (handle.plot->RenderToFile(out.c_str(), width, height) != 1)
+        throw Failure("cannot write " + out);
+    std::printf("%s: %s, %d x %d pixels, %d %s", out.c_str(), plots::viewName(*spec).c_str(), width, height,
+                result.curves, result.curves == 1 ? "curve" : "curves");
+    if (result.dropped > 0) std::printf(" (%d satellites visible at no epoch left out)", result.dropped);
+    std::printf("\n");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
+    return kExitOk;
+}
+
+const std::string kUsage = usage();
+
+} // namespace
+
+SITAVO_CLI_COMMAND(plot, "plot", "one plot view (elevation, sky, visibility, DOP, world ...) into PNG, SVG or PDF",
+                   kUsage.c_str(), runPlot);
+
+} // namespace sitavo::cli

@@ -1,0 +1,190 @@
+// sitavo-cli plot run as a program on a real YUMA almanac: views rendered
+// into PNG, SVG and PDF files that hold what the views draw, and the usage
+// errors and failures with their exit status.
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::string s;
+    platform::readFile(path, s);
+    return s;
+}
+
+CliRun runCli(const std::vector<std::string>& args)
+{
+    const std::string program = std::string(SITAVO_BIN_DIR) + "/sitavo-cli";
+    const std::string outPath = platform::tempFolder() + "plot.out";
+    const std::string errPath = platform::tempFolder() + "plot.err";
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    CliRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    return run;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Pixels of a colour (within a small tolerance for anti-aliasing).
+int pixelsOf(const QImage& image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 6 && std::abs(c.green() - colour.green()) <= 6 &&
+                std::abs(c.blue() - colour.blue()) <= 6)
+                ++n;
+        }
+    return n;
+}
+
+class PlotCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        almanac = std::string(SITAVO_SHARED_DATA) + "/yuma/halsampson_current_wk147_toa589824.alm";
+        if (!exists(almanac)) GTEST_SKIP() << "shared GNSS data not found: " << almanac;
+    }
+
+    /// Paris, clock one hour ahead of UTC, a day from 2022-02-05 at 10 minutes.
+    std::vector<std::string> paris(const std::string& view, const std::string& out)
+    {
+        return {"plot",  "--almanac", almanac, "--lat", "48.8566", "--lon", "2.3522", "--height", "35",
+                "--utc-offset", "1", "--start", "2022-02-05T00:00", "--systems", "GPS,GLO,GAL",
+                "--view", view, "--out", out};
+    }
+
+    std::string almanac;
+    const std::string folder = platform::tempFolder();
+};
+
+} // namespace
+
+TEST_F(PlotCli, ViewsIntoPngSvgAndPdf)
+{
+    struct Case {
+        const char* view;
+        const char* file;
+        const char* magic;
+    } cases[] = {
+        {"elevation", "elevation.png", "\x89PNG"},
+        {"sky", "sky.svg", "<?xml"},
+        {"dop-all", "dop.pdf", "%PDF-"},
+        {"visibility-gps", "visibility.PNG", "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        const std::string out = folder + c.file;
+        const CliRun run = runCli(paris(c.view, out));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(slurp(out).rfind(c.magic, 0), 0u);
+        EXPECT_NE(run.out.find(c.view), std::string::npos) << run.out;
+    }
+    // The sky plot's title, its hour markers and tracks in the first colour of the cycle.
+    const std::string svg = slurp(folder + "sky.svg");
+    EXPECT_NE(svg.find(">Carte du ciel</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">12</text>"), std::string::npos);
+    EXPECT_NE(svg.find("stroke=\"#1f77b4\""), std::string::npos);
+}
+
+TEST_F(PlotCli, PngOfTheRequestedSizeWithTheCurvesInTheirColours)
+{
+    const std::string out = folder + "elevation-info.png";
+    std::vector<std::string> args = paris("elevation", out);
+    args.insert(args.end(), {"--size", "900x600", "--info", "--legend"});
+    const CliRun run = runCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage image(QString::fromStdString(out));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 900);
+    EXPECT_EQ(image.height(), 600);
+    // The first satellites of the colour cycle: blue (1) and red (2) of the palette.
+    EXPECT_GT(pixelsOf(image, QColor(0x1F, 0x77, 0xB4)), 100);
+    EXPECT_GT(pixelsOf(image, QColor(0xD6, 0x27, 0x28)), 100);
+    // A view without satellites of its system leaves the plot empty but is no failure.
+    const CliRun none = runCli(paris("visibility-com", folder + "compass.png"));
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("0 curves"), std::string::npos) << none.out;
+}
+
+TEST_F(PlotCli, UsageErrorsAndFailures)
+{
+    struct Case {
+        std::vector<std::string> extra; // replacing --view/--out or added
+        const char* view;
+        const char* out;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{}, "skyplot", "a.png", 2, "unknown view"},
+        {{}, "sky", "a.gif", 2, "does not end in .png, .svg or .pdf"},
+        {{}, "sky", "noextension", 2, "does not end in .png, .svg or .pdf"},
+        {{"--size", "1200"}, "sky", "a.png", 2, "--size"},
+        {{"--size", "12x800"}, "sky", "a.png", 2, "--size"},
+        {{"--size", "-100x800"}, "sky", "a.png", 2, "--size"},
+        {{"--size", "1200x800x3"}, "sky", "a.png", 2, "--size"},
+        {{"--size", "20000x800"}, "sky", "a.png", 2, "--size"},
+        {{"--colour", "red"}, "sky", "a.png", 2, "--colour"},
+        {{}, "sky", "/nonexistent-folder/a.png", 1, "cannot write /nonexistent-folder/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + c.out);
+        const bool absolute = c.out[0] == '/';
+        const std::string out = absolute ? std::string(c.out) : folder + c.out;
+        std::vector<std::string> args = paris(c.view, out);
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(exists(out));
+    }
+    // Without --view or --out.
+    std::vector<std::string> args = paris("sky", folder + "b.png");
+    args.resize(args.size() - 4);
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--view"), std::string::npos) << run.err;
+}
