@@ -113,9 +113,14 @@ TEST_F(QuillonTest, TclLibraryIsTakenFromTheProgramFolderOnlyWhenShipped)
     ASSERT_NE(make((without + "prog").c_str()), nullptr);
     EXPECT_EQ(std::getenv("TCL_LIBRARY"), nullptr);
 
+    // A program folder that ships Tcl's script library (here: a link to the system's).
+    INTERPRETER* probe = make(nullptr);
+    ASSERT_NE(probe, nullptr);
+    ASSERT_EQ(probe->eval("info library"), 0);
+    std::string systemLibrary = probe->getResult();
     std::string with = sandbox() + "with-tcl/";
     platform::makeDirectories(with + "tcl");
-    ASSERT_EQ(::symlink("/usr/share/tcltk/tcl8.6", (with + "tcl/tcl8.6").c_str()), 0);
+    ASSERT_EQ(::symlink(systemLibrary.c_str(), (with + "tcl/tcl8.6").c_str()), 0);
     INTERPRETER* tim = make((with + "prog").c_str());
     ASSERT_NE(tim, nullptr);
     ASSERT_NE(std::getenv("TCL_LIBRARY"), nullptr);
