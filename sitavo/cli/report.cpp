@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace sitavo::cli {
 namespace {
@@ -80,8 +81,14 @@ int runReport(const std::vector<std::string>& argv)
     const Arguments args(argv, options);
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
     const ReportKind kind = kindOf(args.required("kind"));
-    const std::string out = args.required("out");
+    std::string out = args.required("out");
     if (out.empty()) throw UsageError("--out: a folder is needed");
+    // An absolute folder: a script that sources another one (see the writer) names it in full.
+    if (out[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) throw Failure("the current folder cannot be read");
+        out = platform::withSlash(cwd) + out;
+    }
     double gdopLimit = kDefaultGdopLimit;
     if (std::optional<double> limit = args.number("gdop-limit")) {
         if (!std::isfinite(*limit) || *limit <= 0 || *limit > 1000)

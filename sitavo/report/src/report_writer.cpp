@@ -1,6 +1,7 @@
 #include "sitavo/report/report_writer.h"
 
 #include "sitavo/geodesy.h"
+#include "sitavo/station_geometry.h"
 #include "sitavo/report/reporter.h"
 
 #include "kernova/degree.h"
@@ -169,9 +170,8 @@ void ScriptWriter::stationBlock()
     if (calc_.mode() != kWorkModeMultistation)
         r_.tabbedsmall("Angle de coupure", "%2d%s", static_cast<int>(calc_.station(1).cutoff()), scriptDegreeSign());
 
-    double maskSumDeg = 0;
-    for (int d = 0; d < StationRecord::kMaskSize; ++d) maskSumDeg += header.mask(d);
-    const int obstructedPercent = static_cast<int>(maskSumDeg * 100.0 / (360.0 * 90.0) + 0.5);
+    const ObstructionMask mask = header.maskValues();
+    const int obstructedPercent = maskCoverPercent(&mask);
     // The value passes through the value formatting once: the file holds "<n>%%".
     r_.tabbedsmall("Éditeur d'obstructions", "%d%%%%", obstructedPercent);
 
