@@ -437,7 +437,11 @@ int writeReportScript(ReportInputs& in, const std::vector<ReportEpoch>& epochs, 
         reportFileProblem(in, "Le fichier de rapport ne peut pas être créé :", target, reporter.openError());
         return 0;
     }
-    currentReporter = &reporter;
+    // The reporter of this report while it is written (also when writing throws).
+    struct Current {
+        explicit Current(Reporter& r) { currentReporter = &r; }
+        ~Current() { currentReporter = nullptr; }
+    } current(reporter);
     reporter.pageframe("%s / %s", in.productName.c_str(), in.legalNotice.c_str());
     reporter.title("%s: %s", in.productName.c_str(), reportTitle(kind));
     ScriptWriter writer(reporter, in, calc);
@@ -450,7 +454,6 @@ int writeReportScript(ReportInputs& in, const std::vector<ReportEpoch>& epochs, 
     }
     std::string why;
     const bool finished = reporter.finish(&why);
-    currentReporter = nullptr;
     if (!finished) {
         reportFileProblem(in, "Le fichier de rapport n'a pas pu être écrit entièrement :", target, why);
         return 0;
