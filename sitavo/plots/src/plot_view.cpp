@@ -216,6 +216,7 @@ void PlotView::configureAxes(PlotSource& source)
         automatic(s.yAxis);
         s.yAxis.autoMin = 0; // from 0; the upper end follows the curve
         s.yAxis.minimum = 0.0;
+        applyUpperEnd(s);
         break;
     case ViewKind::Visibility:
         timeAxis();
@@ -228,6 +229,7 @@ void PlotView::configureAxes(PlotSource& source)
         automatic(s.yAxis);
         graphon::featureFlag(s, graphon::kFeatureDrawStyle) =
             spec_.variant == kDopAllLines ? graphon::kDrawLines : graphon::kDrawLinesAndPoints;
+        applyUpperEnd(s);
         break;
     case ViewKind::Sky: {
         s.plotKind = graphon::kPlotKindSky;
@@ -251,6 +253,20 @@ void PlotView::configureAxes(PlotSource& source)
     }
     }
     plot_.SetSettings(s, 0);
+}
+
+// The highest count, and a DOP held at the cap, would lie on the plot's top
+// edge where the frame hides them: the axis then ends one unit higher.
+void PlotView::applyUpperEnd(PlotSettings& s) const
+{
+    if (std::isnan(yUpper_)) {
+        s.yAxis.autoMax = 1;
+        s.yAxis.keepMax = 0;
+        return;
+    }
+    s.yAxis.autoMax = 0;
+    s.yAxis.maximum = yUpper_;
+    s.yAxis.keepMax = 1;
 }
 
 int PlotView::newCurve(int capacity, FillResult& result)
@@ -304,6 +320,7 @@ FillResult PlotView::recompute(PlotSource& source, const ViewOptions& options, c
     plot_.SetLegend(lines.empty() ? nullptr : lines.data(), static_cast<int>(lines.size()), 0);
 
     removeCurves();
+    yUpper_ = std::numeric_limits<double>::quiet_NaN();
     Work w{source, progress, source.span(), FillResult{}};
     switch (spec_.kind) {
     case ViewKind::Elevation: fillElevation(w); break;
@@ -316,6 +333,12 @@ FillResult PlotView::recompute(PlotSource& source, const ViewOptions& options, c
     if (w.result.cancelled) {
         removeCurves();
         w.result.curves = 0;
+        yUpper_ = std::numeric_limits<double>::quiet_NaN();
+    }
+    if (spec_.kind == ViewKind::Count || spec_.kind == ViewKind::Dilution) {
+        plot_.GetSettings(&s);
+        applyUpperEnd(s);
+        plot_.SetSettings(s, 0);
     }
     plot_.Redraw();
     return w.result;
@@ -380,6 +403,7 @@ void PlotView::fillCount(Work& w)
         plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), double(counts[k]), 1, graphon::kMarkerNone,
                        nullptr, 0);
     w.result.points += std::int64_t(epochs);
+    if (!counts.empty()) yUpper_ = double(*std::max_element(counts.begin(), counts.end()) + 1);
 }
 
 void PlotView::fillSky(Work& w)
@@ -486,9 +510,11 @@ void PlotView::fillDilution(Work& w)
         if (c < 0) continue;
         plot_.SetCurveName(c, text::kDopNames[sel]);
         plot_.SetCurveStyle(c, sel == 4 && spec_.variant == kDopAllLines ? kTdopColourLinesOnly : kDopColours[sel]);
-        for (size_t k = 0; k < epochs; ++k)
-            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), cappedDop(dops[k].bySelector(sel)), 1,
-                           graphon::kMarkerNone, nullptr, 0);
+        for (size_t k = 0; k < epochs; ++k) {
+            const double value = cappedDop(dops[k].bySelector(sel));
+            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), value, 1, graphon::kMarkerNone, nullptr, 0);
+            if (value >= kDopCap) yUpper_ = kDopCap + 1.0;
+        }
         w.result.points += std::int64_t(epochs);
     }
 }

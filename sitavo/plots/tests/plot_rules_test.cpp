@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -186,6 +187,12 @@ TEST(DopView, CapAtTwentyColoursNamesAndDrawingStyle)
         EXPECT_EQ(graphon::featureFlag(plot.settings, graphon::kFeatureDrawStyle), c.drawStyle);
         EXPECT_EQ(plot.yLabel, "DOP");
         EXPECT_EQ(plot.title.rfind("DOP", 0), 0u);
+        // A curve held at the cap stays below the top of the frame.
+        const bool capped = std::find(c.values.begin(), c.values.end(), kDopCap) != c.values.end();
+        EXPECT_EQ(plot.settings.yAxis.autoMax, capped ? 0 : 1);
+        if (capped) {
+            EXPECT_EQ(plot.settings.yAxis.maximum, 21.0);
+        }
     }
 }
 
@@ -347,9 +354,11 @@ TEST(CountView, OneCurveInThePlotsColourFromZero)
     EXPECT_EQ(c.points[2].y, 9.0);
     EXPECT_EQ(plot.title, "Visibilité");
     EXPECT_EQ(plot.yLabel, "Nombre de satellites");
+    // From 0 to one above the highest count, which the frame would hide.
     EXPECT_EQ(plot.settings.yAxis.autoMin, 0);
     EXPECT_EQ(plot.settings.yAxis.minimum, 0.0);
-    EXPECT_EQ(plot.settings.yAxis.autoMax, 1);
+    EXPECT_EQ(plot.settings.yAxis.autoMax, 0);
+    EXPECT_EQ(plot.settings.yAxis.maximum, 10.0);
 }
 
 TEST(VisibilityView, RowsOfTheSystemAtSuccessiveHeightsNamedOnTheAxis)

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,8 +138,13 @@ private:
     void fillDilution(Work& w);
     void fillWorld(Work& w);
 
+    void applyUpperEnd(PlotSettings& s) const;
+
     Graphon& plot_;
     ViewSpec spec_;
+    /// Upper end of the y axis that the last recompute found for the count and
+    /// DOP views (NaN: the plot's automatic end).
+    double yUpper_ = std::numeric_limits<double>::quiet_NaN();
     std::vector<int> curves_;
     std::array<double, kMaskSectors> mask_{}; ///< the sky plot's mask; the plot holds its address
 };
