@@ -32,7 +32,6 @@ constexpr std::array<KindInfo, kReportKindCount> kKinds = {{
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kNoon = 12 * 3600;     // time of day of the "12 am" annotation [s]
-constexpr const char* kUtf8DegreeSign = "\xC2\xB0";
 constexpr int kUtf8CodePage = 65001;
 
 /// The satellite lists of the bodies: one slot per SatIndex, -1 after the last entry.
