@@ -96,6 +96,14 @@ struct FillResult {
 /// The contents of one view's plot. The view keeps the curves it created (to
 /// remove them on the next recompute) and the sky plot's mask, whose address
 /// the plot holds: a PlotView lives as long as its plot shows it.
+///
+/// Curve limit: the plot holds 256 curves. A view makes at most one curve per
+/// satellite, and the system ranges hold 166 satellites (37 GPS, 27 GLONASS,
+/// 19 SBAS, 63 Galileo, 20 Compass), so even the view of all systems with a
+/// full almanac fits. Should the plot have no room left (curves of someone
+/// else in the same plot), the satellites that find none are left out in
+/// SatIndex order, the curves made so far stay as they are, and
+/// FillResult::noRoom counts them for the caller to say so.
 class PlotView {
 public:
     /// The most curves a view keeps track of.
