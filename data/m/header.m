@@ -92,11 +92,11 @@ table.sv-grid td {
 table.sv-grid tbody tr:nth-child(even) td { background: #f4f7fb; }
 table.sv-grid .sv-left { text-align: left; }
 table.sv-grid td.sv-na { color: #9aa5b3; text-align: center; }
-table.sv-grid tr.sv-critical td {
+table.sv-grid tbody tr.sv-critical td {
   background: #fbe3e1; color: #b3261e; font-weight: bold;
   border-bottom-color: #f0b8b3;
 }
-table.sv-grid tr.sv-critical td:first-child { box-shadow: inset 3px 0 0 #d93025; }
+table.sv-grid tbody tr.sv-critical td:first-child { box-shadow: inset 3px 0 0 #d93025; }
 table.sv-auto td:last-child { white-space: normal; word-spacing: 0.15em; }
 
 table.sv-eleazi { table-layout: fixed; }
