@@ -1,0 +1,182 @@
+#include "frm_plot.h"
+
+#include "frm_main.h"
+#include "quenda_app.h"
+#include "resources.h"
+#include "ui_services.h"
+
+#include "sitavo/plots/plot_source.h"
+
+#include "interfaces/graphon.h"
+#include "interfaces/interface_ids.h"
+#include "kernova/main_components.h"
+
+#include <QCloseEvent>
+#include <QWidget>
+
+#include <cstring>
+
+namespace sitavo::app {
+namespace {
+
+using plots::ViewKind;
+
+/// Every kind of plot window, in the order of the menus.
+const ViewKindInfo kViewKinds[] = {
+    {cmd::kViewElevation, {ViewKind::Elevation, 0}, "CFrmElevation0", "Élévation"},
+    {cmd::kViewCount, {ViewKind::Count, 0}, "CFrmNoOfSats0", "Nombre de satellites"},
+    {cmd::kViewSky, {ViewKind::Sky, 0}, "CFrmSky0", "Carte du ciel"},
+    {cmd::kViewWorld, {ViewKind::World, 0}, "CFrmWorld0", "Projection mondiale"},
+    {cmd::kViewVisGps, {ViewKind::Visibility, 0}, "CFrmVisibilityGPS", "Visibilité GPS"},
+    {cmd::kViewVisGlonass, {ViewKind::Visibility, 1}, "CFrmVisibilityGLO", "Visibilité Glonass"},
+    {cmd::kViewVisGalileo, {ViewKind::Visibility, 2}, "CFrmVisibilityGAL", "Visibilité Galileo"},
+    {cmd::kViewVisCompass, {ViewKind::Visibility, 3}, "CFrmVisibilityCOM", "Visibilité Compass"},
+    {cmd::kViewVisSbas, {ViewKind::Visibility, 4}, "CFrmVisibilityGEO", "Visibilité WAAS"},
+    {cmd::kViewVisAll, {ViewKind::Visibility, 5}, "CFrmVisibilityALL", "Visibilité (tous)"},
+    {cmd::kViewDopGeometric, {ViewKind::Dilution, 0}, "CFrmDilutionGEM", "DOP Géométrique"},
+    {cmd::kViewDopPosition, {ViewKind::Dilution, 1}, "CFrmDilutionPOS", "DOP Position"},
+    {cmd::kViewDopVertical, {ViewKind::Dilution, 2}, "CFrmDilutionVER", "DOP Vertical"},
+    {cmd::kViewDopHorizontal, {ViewKind::Dilution, 3}, "CFrmDilutionHOR", "DOP Horizontal"},
+    {cmd::kViewDopTime, {ViewKind::Dilution, 4}, "CFrmDilutionTIM", "DOP Heure"},
+    {cmd::kViewDopAll, {ViewKind::Dilution, 5}, "CFrmDilutionALL", "DOP (tous)"},
+    {cmd::kViewDopAllLines, {ViewKind::Dilution, 6}, "CFrmDilutionALN", "DOP (tous)"},
+};
+
+/// Mode of the plots the windows create (a plot of the simple kind; the sky
+/// plot switches itself to the polar kind when its axes are set up).
+constexpr int kPlotMode = 1;
+
+} // namespace
+
+const ViewKindInfo* viewKindOfCommand(int command)
+{
+    for (const ViewKindInfo& k : kViewKinds)
+        if (k.command == command) return &k;
+    return nullptr;
+}
+
+const ViewKindInfo* viewKindOfClassName(const std::string& className)
+{
+    for (const ViewKindInfo& k : kViewKinds)
+        if (className == k.className) return &k;
+    return nullptr;
+}
+
+CFrmPlot* makeView(CFrmMain& frame, const ViewKindInfo& kind)
+{
+    switch (kind.spec.kind) {
+    case ViewKind::Elevation: return new CFrmElevation(frame, kind);
+    case ViewKind::Count: return new CFrmNoOfSats(frame, kind);
+    case ViewKind::Sky: return new CFrmSky(frame, kind);
+    case ViewKind::Visibility: return new CFrmVisibility(frame, kind);
+    case ViewKind::Dilution: return new CFrmDilution(frame, kind);
+    case ViewKind::World: return new CFrmWorld(frame, kind);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+CFrmPlot::CFrmPlot(CFrmMain& frame, const ViewKindInfo& kind)
+    : QMdiSubWindow(nullptr),
+      CMultiCalc(frame.app().engine(), frame.app().stations(), frame.app().multistations()),
+      frame_(frame),
+      kind_(kind)
+{
+    setObjectName(QString::fromLatin1(kind.className));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(kMinWidth, kMinHeight);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("plotClient"));
+    client->setMinimumSize(1, 1);
+    setWidget(client);
+}
+
+CFrmPlot::~CFrmPlot()
+{
+    // The plot is a child window of the client: it is released (and with it
+    // its window) before Qt destroys the children.
+    view_.reset();
+    if (plot_ != nullptr) plot_->Release();
+    plot_ = nullptr;
+}
+
+bool CFrmPlot::Create(const QString& title, BusyWork* work)
+{
+    setWindowTitle(title);
+    kernova::mainInterMan().SetModuleName(ixid::kGraphonFactory, "graphon.dll");
+    auto* factory = static_cast<GraphonFactory*>(kernova::mainRoot().GetInterface(ixid::kGraphonFactory));
+    if (factory == nullptr) return false;
+    plot_ = factory->CreateFill(kPlotMode, widget());
+    if (plot_ == nullptr) return false;
+    view_ = std::make_unique<plots::PlotView>(*plot_, kind_.spec);
+
+    prepareCalc();
+    plots::CalcPlotSource source(*this);
+    lastFill_ = view_->fill(source, frame_.viewOptions(*this), work != nullptr ? work->viewProgress() : plots::ProgressFn());
+    return true;
+}
+
+void CFrmPlot::prepareCalc()
+{
+    prepare(frame_.app().workMode());
+}
+
+void CFrmPlot::Recalc(BusyWork* work)
+{
+    if (view_ == nullptr) return;
+    prepareCalc();
+    plots::CalcPlotSource source(*this);
+    lastFill_ = view_->recompute(source, frame_.viewOptions(*this),
+                                 work != nullptr ? work->viewProgress() : plots::ProgressFn());
+}
+
+void CFrmPlot::SatDataChanged(BusyWork* work)
+{
+    if (view_ == nullptr) return;
+    view_->removeCurves();
+    prepareCalc();
+    ConfigureAxes();
+    Recalc(work);
+}
+
+void CFrmPlot::ConfigureAxes()
+{
+    if (view_ == nullptr) return;
+    plots::CalcPlotSource source(*this);
+    view_->configureAxes(source);
+}
+
+void CFrmPlot::PrintView()
+{
+    if (plot_ != nullptr) plot_->PrintDefault();
+}
+
+void CFrmPlot::PrintSetup()
+{
+    if (plot_ != nullptr) plot_->Print();
+}
+
+void CFrmPlot::closeEvent(QCloseEvent* event)
+{
+    if (frame_.busy()) {
+        // The shared engine is computing; the window closes when asked again.
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    frame_.ClearSlot(this);
+    QMdiSubWindow::closeEvent(event);
+}
+
+const char* CFrmVisibility::ClassName() const
+{
+    return kind_.className;
+}
+
+const char* CFrmDilution::ClassName() const
+{
+    return kind_.className;
+}
+
+} // namespace sitavo::app

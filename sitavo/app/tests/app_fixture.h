@@ -1,0 +1,76 @@
+#pragma once
+// The fixture of the GUI tests: a Qt application on the offscreen platform,
+// and for every test a program folder of its own (the plug-ins and shipped
+// files of build/bin linked into it, no report viewer) and fresh user data
+// and configuration folders, so that nothing is written into build/bin or
+// shared between tests. Message boxes are recorded, file dialogs answered
+// from a script.
+#include "frm_main.h"
+#include "frm_plot.h"
+#include "quenda_app.h"
+#include "ui_services.h"
+
+#include "sitavo/almanac_store.h"
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sitavo::app::test {
+
+class AppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    /// @brief Links the files of build/bin into the program folder, except the
+    /// programs and the names in `skip`. Called by start() when not done before.
+    void makeProgramFolder(const std::set<std::string>& skip = {});
+    /// @brief Starts the program with these parameters (InitInstance); the frame.
+    CFrmMain& start(const std::vector<std::string>& parameters = {});
+    CQuendaApp& app() { return *app_; }
+    CFrmMain& frame() { return *app_->mainFrame(); }
+
+    /// @brief Runs a command through its menu action, as a click does.
+    void trigger(int command);
+    /// @brief Lets posted commands, repaints and pending deletions run.
+    static void processEvents();
+
+    /// @brief The answer of the next file dialog (an empty list cancels it).
+    void answerFiles(std::vector<std::string> paths) { fileAnswers_.push_back(std::move(paths)); }
+    const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
+
+    /// @brief Writes a native almanac with the satellites of the shipped almanac
+    /// that `keep` accepts; the number written.
+    int writeAlmanac(const std::string& path, bool (*keep)(int index));
+    /// @brief The open views' class names in slot order.
+    std::vector<std::string> viewClassNames();
+    /// @brief The y values of a view's first curve.
+    static std::vector<double> firstCurveValues(CFrmPlot& view);
+
+    std::string caseFolder_;
+    std::string programFolder_;
+    std::string dataFolder_;   ///< XDG_DATA_HOME
+    std::string userFolder_;   ///< the user data folder "Korvex/Sitavo/"
+    platform::MessageRecorder messages_;
+    std::unique_ptr<CQuendaApp> app_;
+
+private:
+    bool programFolderMade_ = false;
+    std::deque<std::vector<std::string>> fileAnswers_;
+    std::vector<FileRequest> fileRequests_;
+};
+
+/// @brief The shared data folder's file, or empty when the folder is absent.
+std::string sharedData(const std::string& relative);
+
+/// @brief Whether a text ends with another.
+bool endsWith(const std::string& text, const std::string& tail);
+
+} // namespace sitavo::app::test

@@ -1,0 +1,355 @@
+// The main window's commands: views, almanac, reports, closing.
+#include "app_fixture.h"
+
+#include "resources.h"
+
+#include "sitavo/almanac_file.h"
+#include "sitavo/sat_index.h"
+
+#include "interfaces/graphon.h"
+#include "platform/atomic_file.h"
+#include "platform/registry.h"
+
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QThread>
+
+#include <algorithm>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace sitavo::app::test {
+namespace {
+
+using platform::Answer;
+
+std::string title(CFrmMain& frame) { return frame.windowTitle().toStdString(); }
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isGps(int i) { return systemOf(i) == SatSystem::Gps; }
+
+// ---------------------------------------------------------------------------
+// Views
+
+TEST_F(AppTest, OpeningAViewTwiceRaisesTheSameWindow)
+{
+    CFrmMain& frame = start();
+    trigger(cmd::kViewElevation);
+    ASSERT_EQ(frame.viewCount(), 1);
+    CFrmPlot* elevation = frame.view(0);
+    EXPECT_STREQ(elevation->ClassName(), "CFrmElevation0");
+    EXPECT_EQ(elevation->windowTitle().toStdString(), "Élévation");
+    EXPECT_EQ(elevation->minimumSize(), QSize(CFrmPlot::kMinWidth, CFrmPlot::kMinHeight));
+    // The shipped almanac seen from the default station: satellites are up.
+    ASSERT_NE(elevation->plotView(), nullptr);
+    EXPECT_GT(elevation->plotView()->curves().size(), 4u);
+
+    trigger(cmd::kViewSky);
+    ASSERT_EQ(frame.viewCount(), 2);
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), frame.view(1));
+
+    trigger(cmd::kViewElevation);
+    EXPECT_EQ(frame.viewCount(), 2);
+    EXPECT_EQ(frame.view(0), elevation);
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), elevation);
+}
+
+TEST_F(AppTest, FiveDopsWithOneOpenCreatesFourAndRefreshesIt)
+{
+    CFrmMain& frame = start();
+    trigger(cmd::kViewDopVertical);
+    ASSERT_EQ(frame.viewCount(), 1);
+    CFrmPlot* vertical = frame.view(0);
+    const std::vector<double> before = firstCurveValues(*vertical);
+    ASSERT_FALSE(before.empty());
+
+    // GLONASS switched off behind the views' back: only a recomputation shows it.
+    app().settings().glonass = 0;
+    trigger(cmd::kViewFiveDops);
+    EXPECT_EQ(viewClassNames(), (std::vector<std::string>{"CFrmDilutionVER", "CFrmDilutionTIM", "CFrmDilutionHOR",
+                                                          "CFrmDilutionPOS", "CFrmDilutionGEM"}));
+    EXPECT_EQ(frame.view(0), vertical);
+    const std::vector<double> after = firstCurveValues(*vertical);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before) << "the open DOP view was not recomputed";
+}
+
+TEST_F(AppTest, ClosingAViewEmptiesItsSlot)
+{
+    CFrmMain& frame = start();
+    trigger(cmd::kViewVisGps);
+    trigger(cmd::kViewWorld);
+    ASSERT_EQ(viewClassNames(), (std::vector<std::string>{"CFrmVisibilityGPS", "CFrmWorld0"}));
+    frame.view(0)->close();
+    processEvents();
+    EXPECT_EQ(frame.view(0), nullptr);
+    EXPECT_EQ(frame.viewCount(), 1);
+    EXPECT_EQ(frame.FindFreeSlot(), 0);
+    // The next view takes the free slot.
+    trigger(cmd::kViewCount);
+    EXPECT_EQ(viewClassNames(), (std::vector<std::string>{"CFrmNoOfSats0", "CFrmWorld0"}));
+
+    trigger(cmd::kCloseAll);
+    EXPECT_EQ(frame.viewCount(), 0);
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(AppTest, SystemCheckBoxRecomputesEveryView)
+{
+    CFrmMain& frame = start();
+    trigger(cmd::kViewCount);
+    CFrmPlot* count = frame.view(0);
+    const std::vector<double> both = firstCurveValues(*count);
+    ASSERT_FALSE(both.empty());
+
+    frame.systemCheckBox(ctl::kGlonass)->click();
+    processEvents();
+    EXPECT_EQ(app().settings().glonass, 0);
+    const std::vector<double> gpsOnly = firstCurveValues(*count);
+    ASSERT_EQ(gpsOnly.size(), both.size());
+    for (size_t k = 0; k < both.size(); ++k) EXPECT_LE(gpsOnly[k], both[k]) << "epoch " << k;
+    EXPECT_LT(*std::max_element(gpsOnly.begin(), gpsOnly.end()), *std::max_element(both.begin(), both.end()));
+}
+
+TEST_F(AppTest, LegendOptionReachesThePlots)
+{
+    CFrmMain& frame = start();
+    trigger(cmd::kViewElevation);
+    PlotSettings s{};
+    frame.view(0)->plot()->GetSettings(&s);
+    EXPECT_EQ(graphon::featureFlag(s, graphon::kFeatureLegend), app().showLegend ? 1 : 0);
+    const bool before = app().showLegend;
+
+    trigger(cmd::kShowLegend);
+    EXPECT_NE(app().showLegend, before);
+    EXPECT_EQ(frame.action(cmd::kShowLegend)->isChecked(), app().showLegend);
+    frame.view(0)->plot()->GetSettings(&s);
+    EXPECT_EQ(graphon::featureFlag(s, graphon::kFeatureLegend), app().showLegend ? 1 : 0);
+}
+
+TEST_F(AppTest, CommandsWaitWhileTheEngineIsBusy)
+{
+    CFrmMain& frame = start();
+    {
+        BusyFrame busy(frame);
+        frame.OnCommand(cmd::kViewElevation);
+        EXPECT_EQ(frame.viewCount(), 0);
+    }
+    processEvents();
+    EXPECT_EQ(viewClassNames(), (std::vector<std::string>{"CFrmElevation0"}));
+}
+
+TEST_F(AppTest, DialogsOfLaterVersionsSaySoInTheStatusBar)
+{
+    CFrmMain& frame = start();
+    for (int id : {cmd::kStation, cmd::kMultistation, cmd::kSatSelection, cmd::kSatInformation}) {
+        frame.statusBar()->clearMessage();
+        trigger(id);
+        EXPECT_NE(frame.statusBar()->currentMessage().toStdString().find("pas encore disponible"), std::string::npos)
+            << id;
+    }
+    EXPECT_TRUE(messages_.texts().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Almanac
+
+TEST_F(AppTest, ImportedAlmanacMakesTheTitleEndWithAStar)
+{
+    const std::string yuma = sharedData("yuma/almanac.yuma.week0149.405504.txt");
+    if (yuma.empty()) GTEST_SKIP() << "shared data folder " << SITAVO_SHARED_DATA << " is absent";
+    CFrmMain& frame = start();
+    ASSERT_TRUE(endsWith(title(frame), " - [Almanac.alm]")) << title(frame);
+    trigger(cmd::kViewElevation);
+
+    answerFiles({yuma});
+    trigger(cmd::kImportYuma);
+    ASSERT_EQ(fileRequests().size(), 1u);
+    const FileRequest& request = fileRequests().front();
+    EXPECT_EQ(request.mode, FileRequest::Mode::OpenMany);
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[0].label, "Fichiers YUMA");
+    EXPECT_EQ(request.filters[0].pattern, "*.yum");
+    EXPECT_EQ(request.filters[1].label, "Tous les fichiers");
+
+    EXPECT_TRUE(endsWith(title(frame), " - [Almanac.alm*]")) << title(frame);
+    EXPECT_FALSE(app().store().saved);
+    // The summary of the import, then the views follow the new almanac.
+    ASSERT_EQ(messages_.texts().size(), 1u);
+    EXPECT_NE(messages_.texts()[0].find("Importé !"), std::string::npos);
+    EXPECT_EQ(frame.viewCount(), 1);
+}
+
+TEST_F(AppTest, CancelledImportChangesNothing)
+{
+    CFrmMain& frame = start();
+    const std::string before = title(frame);
+    answerFiles({});
+    trigger(cmd::kImportNovatel);
+    EXPECT_EQ(fileRequests().size(), 1u);
+    EXPECT_EQ(title(frame), before);
+    EXPECT_TRUE(app().store().saved);
+    EXPECT_TRUE(messages_.texts().empty());
+}
+
+TEST_F(AppTest, AlmanacInformationOfAnEmptyAndAFullStore)
+{
+    makeProgramFolder({"Almanac.alm", "WAAS.sat"});
+    start();
+    trigger(cmd::kAlmanacInfo);
+    ASSERT_EQ(messages_.entries().size(), 1u);
+    EXPECT_EQ(messages_.entries()[0].text, "Aucun almanach.");
+    EXPECT_EQ(messages_.entries()[0].caption, "À propos de l'almanach");
+    EXPECT_EQ(messages_.entries()[0].icon, platform::Icon::Warning);
+    messages_.clear();
+
+    const std::string gps = caseFolder_ + "gps.alm";
+    const int n = writeAlmanac(gps, isGps);
+    answerFiles({gps});
+    trigger(cmd::kImportNative);
+    messages_.clear();
+    trigger(cmd::kAlmanacInfo);
+    ASSERT_EQ(messages_.entries().size(), 1u);
+    EXPECT_EQ(messages_.entries()[0].text, " \nFichier :\t\t" + gps + "\n\nSatellites :\t" + std::to_string(n) +
+                                               " GPS,  0 Glonass,  0 Galileo,  0 Compass,  0 WAAS");
+    EXPECT_EQ(messages_.entries()[0].icon, platform::Icon::Information);
+    // The first almanac of an empty program is remembered for the next start.
+    EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue).value_or(""), gps);
+}
+
+TEST_F(AppTest, ClearingAsksFirstAndKeepsTheSbasSatellites)
+{
+    CFrmMain& frame = start();
+    trigger(cmd::kViewSky);
+    const int sbas = app().store().presentCounts().sbas;
+    ASSERT_GT(sbas, 0);
+
+    messages_.answer(Answer::No);
+    trigger(cmd::kAlmanacLoad);
+    EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Souhaitez-vous vraiment effacer l'almanach ?"}));
+    EXPECT_EQ(messages_.entries()[0].buttons, platform::Buttons::YesNo);
+    EXPECT_TRUE(fileRequests().empty()) << "refused clearing must not go on with loading";
+    EXPECT_EQ(frame.viewCount(), 1);
+    EXPECT_GT(app().store().presentCounts().gps, 0);
+
+    messages_.answer(Answer::Yes);
+    trigger(cmd::kAlmanacClear);
+    EXPECT_EQ(frame.viewCount(), 0);
+    const SystemCounts n = app().store().presentCounts();
+    EXPECT_EQ(n.gps + n.glonass + n.galileo + n.compass, 0);
+    EXPECT_EQ(n.sbas, sbas);
+    EXPECT_TRUE(app().store().currentFile.empty());
+    EXPECT_EQ(title(frame).find('['), std::string::npos);
+}
+
+TEST_F(AppTest, SavingNamesTheAlmanacAndRemembersIt)
+{
+    const std::string gps = caseFolder_ + "gps.alm";
+    makeProgramFolder();
+    writeAlmanac(gps, isGps);
+    CFrmMain& frame = start();
+    answerFiles({gps});
+    trigger(cmd::kImportNative);
+    ASSERT_FALSE(app().store().saved);
+
+    const std::string saved = caseFolder_ + "campagne.alm";
+    answerFiles({saved});
+    trigger(cmd::kAlmanacSave);
+    ASSERT_EQ(fileRequests().size(), 2u);
+    EXPECT_EQ(fileRequests()[1].caption, "Enregistrer l'almanach");
+    EXPECT_EQ(fileRequests()[1].mode, FileRequest::Mode::Save);
+    EXPECT_TRUE(fileExists(saved));
+    EXPECT_TRUE(app().store().saved);
+    EXPECT_TRUE(endsWith(title(frame), " - [campagne.alm]")) << title(frame);
+    EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue).value_or(""), saved);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+TEST_F(AppTest, ClosingWithAnUnsavedAlmanacAsks)
+{
+    const std::string gps = caseFolder_ + "gps.alm";
+    makeProgramFolder();
+    writeAlmanac(gps, isGps);
+    CFrmMain& frame = start();
+    answerFiles({gps});
+    trigger(cmd::kImportNative);
+    messages_.clear();
+
+    messages_.answer(Answer::Cancel);
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(messages_.texts(), (std::vector<std::string>{
+                                     "L'almanach courant n'a pas été enregistré. Voulez-vous l'enregistrer maintenant ?"}));
+    EXPECT_EQ(messages_.entries()[0].buttons, platform::Buttons::YesNoCancel);
+
+    // Yes, but the save dialog is cancelled: the almanac would be lost, the window stays.
+    messages_.answer(Answer::Yes);
+    answerFiles({});
+    EXPECT_FALSE(frame.close());
+
+    messages_.answer(Answer::Yes);
+    const std::string saved = caseFolder_ + "fin.alm";
+    answerFiles({saved});
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(fileExists(saved));
+}
+
+TEST_F(AppTest, ClosingWithoutSavingWhenTheUserSaysNo)
+{
+    const std::string gps = caseFolder_ + "gps.alm";
+    makeProgramFolder();
+    writeAlmanac(gps, isGps);
+    CFrmMain& frame = start();
+    answerFiles({gps});
+    trigger(cmd::kImportNative);
+    messages_.answer(Answer::No);
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(fileRequests().size(), 1u); // no save dialog
+}
+
+// ---------------------------------------------------------------------------
+// Reports
+
+TEST_F(AppTest, MissingViewerGivesItsPathAndTheScriptStays)
+{
+    start();
+    trigger(cmd::kReportIntervals);
+    const std::string script = programFolder_ + "tmp/Interval.mp";
+    EXPECT_TRUE(fileExists(script));
+    ASSERT_EQ(messages_.entries().size(), 1u);
+    const auto& m = messages_.entries()[0];
+    const std::string head = "Erreur - Impossible d'exécuter Folium.\n\n" + programFolder_ + "folium";
+    EXPECT_EQ(m.text.substr(0, head.size()), head) << m.text;
+    EXPECT_NE(m.text.find(script), std::string::npos) << m.text;
+    EXPECT_EQ(m.icon, platform::Icon::Error);
+}
+
+TEST_F(AppTest, ViewerIsStartedWithTheScriptPath)
+{
+    makeProgramFolder();
+    // A stand-in viewer that writes down what it was given.
+    const std::string viewer = programFolder_ + "folium";
+    const std::string record = caseFolder_ + "viewer-arguments.txt";
+    ASSERT_TRUE(platform::writeFileAtomically(viewer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".part'\nmv '" +
+                                                          record + ".part' '" + record + "'\n"));
+    ASSERT_EQ(::chmod(viewer.c_str(), 0755), 0);
+    start();
+
+    trigger(cmd::kReportDops);
+    EXPECT_TRUE(messages_.texts().empty());
+    for (int i = 0; i < 200 && !fileExists(record); ++i) QThread::msleep(25);
+    std::string arguments;
+    ASSERT_TRUE(platform::readFile(record, arguments)) << "the viewer was not started";
+    EXPECT_EQ(arguments, programFolder_ + "tmp/Dops.mp\n");
+    EXPECT_TRUE(fileExists(programFolder_ + "tmp/Dops.mp"));
+}
+
+} // namespace
+} // namespace sitavo::app::test

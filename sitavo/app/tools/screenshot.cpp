@@ -1,0 +1,117 @@
+// sitavo-screenshot: the picture of the main window for the documentation.
+//
+//   sitavo-screenshot --out docs/screenshot.png [--size 1600x1000]
+//                     [--import-yuma FILE] [--commands 16999,17000,...]
+//                     [--program-folder DIR] [-- sitavo parameters...]
+//
+// Runs the program's start-up in fresh user folders (the default station,
+// nothing of the real home touched), imports the YUMA almanac when given,
+// runs the commands by number (default: elevation, sky plot, visibility of
+// all systems and all DOPs, then the windows tiled side by side) and saves
+// the main window as a PNG file. Run it under Xvfb, e.g.
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/sitavo-screenshot --out docs/screenshot.png ...
+#include "frm_main.h"
+#include "quenda_app.h"
+#include "resources.h"
+#include "ui_services.h"
+
+#include "platform/folders.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: sitavo-screenshot --out FILE.png [--size WxH] [--import-yuma FILE]\n"
+                         "                         [--commands ID,ID,...] [--program-folder DIR] [-- PARAMETERS...]\n");
+    return 2;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    using namespace sitavo::app;
+
+    std::string out, yuma, programFolder = SITAVO_BIN_DIR;
+    int width = 1600, height = 1000;
+    std::vector<int> commands = {cmd::kViewElevation, cmd::kViewSky, cmd::kViewVisAll, cmd::kViewDopAll,
+                                 cmd::kTileVertical};
+    std::vector<std::string> parameters;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        if (a == "--out") {
+            out = next();
+        } else if (a == "--size") {
+            if (std::sscanf(next().c_str(), "%dx%d", &width, &height) != 2) return usage();
+        } else if (a == "--import-yuma") {
+            yuma = next();
+        } else if (a == "--program-folder") {
+            programFolder = next();
+        } else if (a == "--commands") {
+            commands.clear();
+            const QString list = QString::fromStdString(next());
+            for (const QString& id : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) commands.push_back(id.toInt());
+        } else if (a == "--") {
+            for (++i; i < argc; ++i) parameters.emplace_back(argv[i]);
+        } else {
+            return usage();
+        }
+    }
+    if (out.empty()) return usage();
+
+    // Fresh user folders: the default station, no settings of a previous run.
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    const std::string h = home.path().toStdString();
+    ::setenv("XDG_DATA_HOME", (h + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (h + "/config").c_str(), 1);
+    platform::setProgramFolder(programFolder);
+
+    CQuendaApp app(parameters);
+    if (!app.InitInstance()) return 1;
+    CFrmMain& frame = *app.mainFrame();
+    frame.resize(width, height);
+    frame.move(0, 0);
+    settle(300);
+
+    if (!yuma.empty()) {
+        setFileDialogHandler([&](const FileRequest&) { return std::vector<std::string>{yuma}; });
+        frame.OnCommand(cmd::kImportYuma);
+        setFileDialogHandler({});
+    }
+    for (int id : commands) {
+        frame.OnCommand(id);
+        settle(100);
+    }
+    settle(800);
+    if (!frame.grab().save(QString::fromStdString(out), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s\n", out.c_str());
+    app.ExitInstance();
+    return 0;
+}
