@@ -4,6 +4,7 @@
 #include "almanac_options.h"
 #include "arguments.h"
 #include "cli_command.h"
+#include "station_options.h"
 
 #include "sitavo/almanac_file.h"
 #include "sitavo/almanac_import.h"
@@ -13,7 +14,6 @@
 #include "interfaces/interface_ids.h"
 #include "interfaces/pontiq.h"
 #include "kernova/main_components.h"
-#include "kernova/mtime.h"
 
 #include <cstdio>
 #include <memory>
@@ -35,27 +35,6 @@ const char* const kUsage =
     "                   nearer TIME is kept (default: the start of the current station's\n"
     "                   span in the station database; no reference when there is none)\n";
 
-/// Seconds since 1980-01-06 00:00 of "YYYY-MM-DDTHH:MM[:SS]".
-double parseStart(const std::string& text)
-{
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    double second = 0;
-    char t = 0;
-    int used = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &year, &month, &day, &t, &hour, &minute, &used);
-    bool ok = n >= 6 && (t == 'T' || t == 't' || t == ' ');
-    if (ok && text[static_cast<std::size_t>(used)] == ':') {
-        int more = 0;
-        ok = std::sscanf(text.c_str() + used, ":%lf%n", &second, &more) == 1;
-        used += more;
-    }
-    ok = ok && static_cast<std::size_t>(used) == text.size() && year >= 1980 && month >= 1 && month <= 12 &&
-         day >= 1 && day <= mTime::MonthLen(month, year) && hour >= 0 && hour <= 23 && minute >= 0 &&
-         minute <= 59 && second >= 0 && second < 60;
-    if (!ok) throw UsageError("--start: '" + text + "' is not a date and time YYYY-MM-DDTHH:MM[:SS]");
-    mTime time(year, month, day, hour, minute, second);
-    return time.get_roguetime();
-}
 
 /// The start of the current station's span as engine time (clock time minus the
 /// station's offset): the station named in the registry, else the service's
@@ -85,7 +64,7 @@ int runImport(const std::vector<std::string>& argv)
         if (!format) throw UsageError("--format: unknown format '" + *name + "'");
     }
     const std::optional<double> referenceTime =
-        args.has("start") ? std::optional<double>(parseStart(*args.value("start"))) : currentStationStart();
+        args.has("start") ? std::optional<double>(double(parseClockTime(*args.value("start"), "start"))) : currentStationStart();
 
     auto store = std::make_unique<AlmanacStore>();
     for (const std::string& file : files) {

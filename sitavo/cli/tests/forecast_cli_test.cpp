@@ -1,6 +1,7 @@
 // sitavo-cli positions, visibility, dop, station and multistation run as a
 // program: plausible skies from a real GPS almanac, the CSV contract, the
 // dialog rules of the station and multistation lists, and bad arguments.
+#include "cli_runner.h"
 #include "sitavo/almanac_import.h"
 #include "sitavo/orbit.h"
 
@@ -10,51 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun runCli(const std::vector<std::string>& args)
-{
-    const std::string program = std::string(SITAVO_BIN_DIR) + "/sitavo-cli";
-    const std::string outPath = platform::tempFolder() + "forecast.out";
-    const std::string errPath = platform::tempFolder() + "forecast.err";
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    platform::readFile(outPath, run.out);
-    platform::readFile(errPath, run.err);
-    return run;
-}
+using clitest::CliRun;
+using clitest::readText;
+using clitest::runCli;
+using clitest::runProgram;
 
 std::vector<std::vector<std::string>> csv(const std::string& text)
 {

@@ -1,63 +1,22 @@
 // sitavo-cli import run as a program: the summary of every real YUMA file, a
 // saved native file that imports back with the same counts, and the failure
 // messages with exit status 1.
+#include "cli_runner.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <regex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::string s;
-    platform::readFile(path, s);
-    return s;
-}
-
-/// Runs sitavo-cli with `args`; its exit status and output.
-CliRun runCli(const std::vector<std::string>& args)
-{
-    const std::string program = std::string(SITAVO_BIN_DIR) + "/sitavo-cli";
-    const std::string outPath = platform::tempFolder() + "cli.out";
-    const std::string errPath = platform::tempFolder() + "cli.err";
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    return run;
-}
+using clitest::CliRun;
+using clitest::readText;
+using clitest::runCli;
+using clitest::runProgram;
 
 /// The "imported" and "total" counts of a summary, as "gps glo gal com waas".
 std::vector<std::string> counts(const std::string& summary)

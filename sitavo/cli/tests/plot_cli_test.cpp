@@ -1,6 +1,7 @@
 // sitavo-cli plot run as a program on a real YUMA almanac: views rendered
 // into PNG, SVG and PDF files that hold what the views draw, and the usage
 // errors and failures with their exit status.
+#include "cli_runner.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 
@@ -10,56 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::string s;
-    platform::readFile(path, s);
-    return s;
-}
-
-CliRun runCli(const std::vector<std::string>& args)
-{
-    const std::string program = std::string(SITAVO_BIN_DIR) + "/sitavo-cli";
-    const std::string outPath = platform::tempFolder() + "plot.out";
-    const std::string errPath = platform::tempFolder() + "plot.err";
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    return run;
-}
+using clitest::CliRun;
+using clitest::readText;
+using clitest::runCli;
+using clitest::runProgram;
 
 bool exists(const std::string& path)
 {
@@ -120,11 +80,11 @@ TEST_F(PlotCli, ViewsIntoPngSvgAndPdf)
         const std::string out = folder + c.file;
         const CliRun run = runCli(paris(c.view, out));
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(slurp(out).rfind(c.magic, 0), 0u);
+        EXPECT_EQ(readText(out).rfind(c.magic, 0), 0u);
         EXPECT_NE(run.out.find(c.view), std::string::npos) << run.out;
     }
     // The sky plot's title, its hour markers and tracks in the first colour of the cycle.
-    const std::string svg = slurp(folder + "sky.svg");
+    const std::string svg = readText(folder + "sky.svg");
     EXPECT_NE(svg.find(">Carte du ciel</text>"), std::string::npos);
     EXPECT_NE(svg.find(">12</text>"), std::string::npos);
     EXPECT_NE(svg.find("stroke=\"#1f77b4\""), std::string::npos);

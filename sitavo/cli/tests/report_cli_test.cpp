@@ -1,68 +1,24 @@
 // sitavo-cli report run as a program: the five report kinds on a real GPS
 // almanac for Paris to HTML pages, a multistation, the critical GDOP limit, a
 // script that the report libraries cannot run, and bad arguments.
+#include "cli_runner.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun runProgram(const std::string& program, const std::vector<std::string>& args)
-{
-    const std::string outPath = platform::tempFolder() + "report.out";
-    const std::string errPath = platform::tempFolder() + "report.err";
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    platform::readFile(outPath, run.out);
-    platform::readFile(errPath, run.err);
-    return run;
-}
-
-CliRun runCli(const std::vector<std::string>& args)
-{
-    return runProgram(std::string(SITAVO_BIN_DIR) + "/sitavo-cli", args);
-}
-
-std::string read(const std::string& path)
-{
-    std::string text;
-    platform::readFile(path, text);
-    return text;
-}
+using clitest::CliRun;
+using clitest::readText;
+using clitest::runCli;
+using clitest::runProgram;
 
 size_t occurrences(const std::string& text, const std::string& what)
 {
@@ -80,7 +36,7 @@ std::string pagesOf(const std::string& folder, const std::string& stem, int& cou
         char name[64];
         std::snprintf(name, sizeof name, "m_%s_%02d.htm", stem.c_str(), count);
         if (!fs::exists(folder + name)) break;
-        all += read(folder + name);
+        all += readText(folder + name);
     }
     return all;
 }
@@ -135,7 +91,7 @@ TEST_F(ReportCli, EveryKindForParisBecomesHtmlPages)
         const std::string frameset = folder + c.stem + ".htm";
         EXPECT_EQ(run.out, frameset + "\n");
         EXPECT_TRUE(fs::exists(frameset));
-        const std::string script = read(folder + c.script);
+        const std::string script = readText(folder + c.script);
         ASSERT_FALSE(script.empty()) << "no script " << folder << c.script;
         int pages = 0;
         const std::string html = pagesOf(folder, c.stem, pages);
@@ -172,7 +128,7 @@ TEST_F(ReportCli, TheCriticalGdopLimitIsTheOneGiven)
     args.insert(args.end(), {"--gdop-limit", "1.8"});
     const CliRun run = runCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(read(folder + "Dops.mp").find("/variable DOPLIMIT \"Limite critique GDOP\" 1.8\n"), std::string::npos);
+    EXPECT_NE(readText(folder + "Dops.mp").find("/variable DOPLIMIT \"Limite critique GDOP\" 1.8\n"), std::string::npos);
     int pages = 0;
     const std::string html = pagesOf(folder, "Dops", pages);
     EXPECT_GT(occurrences(html, "<tr class=\"sv-critical\">"), 0u) << "GDOPs of a full GPS sky exceed 1.8";
