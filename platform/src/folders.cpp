@@ -56,6 +56,15 @@ std::string executablePath()
     return buffer;
 }
 
+std::string programPathInProgramFolder(const std::string& fallbackName)
+{
+    std::string exe = executablePath();
+    std::string::size_type slash = exe.rfind('/');
+    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    if (name.empty()) name = fallbackName;
+    return programFolder() + name;
+}
+
 std::string programFolder()
 {
     {

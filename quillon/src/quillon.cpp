@@ -20,11 +20,7 @@ namespace {
 /// test may have given the process), so that the interpreter's EXEDIR is that folder.
 std::string programPath()
 {
-    std::string exe = platform::executablePath();
-    std::string::size_type slash = exe.rfind('/');
-    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
-    if (name.empty()) name = "folium";
-    return platform::programFolder() + name;
+    return platform::programPathInProgramFolder("folium");
 }
 
 /// The library's interpreter access: one interpreter, made on first demand

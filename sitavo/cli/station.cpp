@@ -54,16 +54,7 @@ int add(const Arguments& args)
     if (args.positional().size() != 2) throw UsageError("station add takes one NAME");
     const std::string name = requireName(args, 1, "station");
     if (!args.has("lat") || !args.has("lon")) throw UsageError("station add needs --lat and --lon");
-    const double lat = *args.number("lat");
-    const double lon = *args.number("lon");
-    if (lat < -90 || lat > 90) throw UsageError("--lat: a latitude lies within -90..90 degrees");
-    if (lon < -180 || lon > 180) throw UsageError("--lon: a longitude lies within -180..180 degrees");
-    const double height = args.number("height").value_or(0.0);
-    if (std::fabs(height) > 1.0e7) throw UsageError("--height: not a height near the Earth's surface");
-    const long cutoff = args.integer("cutoff").value_or(10);
-    if (cutoff < 0 || cutoff > 85) throw UsageError("--cutoff: whole degrees within 0..85");
-    const double offsetH = args.number("utc-offset").value_or(0.0);
-    if (std::fabs(offsetH) > 14.0) throw UsageError("--utc-offset: hours within -14..14");
+    const StationRecord given = stationFromCoordinates(args);
     const double hours = args.number("hours").value_or(24.0);
     if (hours < 1 || hours > 96 || hours != std::trunc(hours))
         throw UsageError("--hours: whole hours within 1..96");
@@ -71,28 +62,21 @@ int add(const Arguments& args)
     if (step < 60 || step > 86400 || step % 60 != 0)
         throw UsageError("--step: whole minutes from 1 to 1440, given in seconds (60..86400)");
 
-    ObstructionMask mask{};
-    if (std::optional<std::string> file = args.value("mask")) {
-        std::string error;
-        if (!readObstacleFile(*file, mask, &error)) throw Failure("--mask: " + *file + ": " + error);
-    }
-    const std::int32_t offset = std::int32_t(std::trunc(offsetH * 3600.0));
-    const std::int64_t start = args.has("start") ? parseClockTime(*args.value("start"), "start") : todayMidnight(offset);
+    const std::int64_t start = args.has("start") ? parseClockTime(*args.value("start"), "start") : std::int64_t(given.start());
 
     Pontiq& service = stationService();
     StationRecord* existing = service.SelectStation(name, 1);
     StationRecord record = existing != nullptr ? *existing : StationRecord();
     record.setName(name);
-    const Ecef p = geodeticToEcef(lat, lon, height);
-    record.setPosition(p.x, p.y, p.z);
-    record.setCutoff(std::int32_t(cutoff));
-    record.setOffset(offset);
+    record.setPosition(given.x(), given.y(), given.z());
+    record.setCutoff(given.cutoff());
+    record.setOffset(given.offset());
     record.setSummerTime(0);
     record.setTimeZone(""); // no zone chosen: the offset alone
     record.setStart(double(start));
     record.setDuration(std::int32_t(hours * 3600));
     record.setStep(std::int32_t(step));
-    record.setMaskValues(mask);
+    record.setMaskValues(given.maskValues());
     if (existing != nullptr) {
         *existing = record;
         if (service.SaveCurrent() == 0) throw Failure("station '" + name + "' not stored: " + service.LastError());

@@ -172,9 +172,6 @@ SystemSettings runSettings(const Arguments& args)
     return settings;
 }
 
-namespace {
-
-// A station record from --lat/--lon and the options around them.
 StationRecord stationFromCoordinates(const Arguments& args)
 {
     if (!args.has("lat") || !args.has("lon")) throw UsageError("--lat and --lon go together");
@@ -208,6 +205,8 @@ StationRecord stationFromCoordinates(const Arguments& args)
     }
     return r;
 }
+
+namespace {
 
 // The span of the options over the stored one of `header` (which it changes).
 EpochSpan applySpan(const Arguments& args, StationRecord& header)

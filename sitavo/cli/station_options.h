@@ -36,6 +36,11 @@ extern const char* const kComputationUsage;
 inline constexpr double kDefaultSpanHours = 24.0;
 inline constexpr std::int64_t kDefaultStepS = 600;
 
+/// @brief A station record from --lat/--lon [--height] [--cutoff] [--mask] [--utc-offset]:
+/// named by its coordinates, starting today 00:00 on its clock with the default span
+/// and step; UsageError for values out of range, Failure for an unreadable mask file.
+StationRecord stationFromCoordinates(const Arguments& args);
+
 /// @brief Seconds since 1980-01-06 00:00 of "YYYY-MM-DDTHH:MM[:SS]" (a clock time);
 /// UsageError naming `option` when the text is not such a time.
 std::int64_t parseClockTime(const std::string& text, const std::string& option);

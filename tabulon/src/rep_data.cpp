@@ -25,11 +25,7 @@ std::map<INTERPRETER*, CRepData*>& installedIn()
 
 std::string programPath()
 {
-    std::string exe = platform::executablePath();
-    std::string::size_type slash = exe.rfind('/');
-    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
-    if (name.empty()) name = "folium";
-    return platform::programFolder() + name;
+    return platform::programPathInProgramFolder("folium");
 }
 
 } // namespace

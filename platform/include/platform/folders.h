@@ -18,6 +18,11 @@ void setProgramFolder(const std::string& folder);
 /// @brief Full path of the running executable.
 std::string executablePath();
 
+/// @brief The running program's path as seen from the program folder (the
+/// folder a test may have given the process): programFolder() + the
+/// executable's file name, or + `fallbackName` when it has none.
+std::string programPathInProgramFolder(const std::string& fallbackName);
+
 /// @brief The user's application-data folder: $XDG_DATA_HOME, else ~/.local/share.
 std::string applicationDataFolder();
 
