@@ -3,6 +3,7 @@
 #include "frm_main.h"
 #include "quenda_app.h"
 #include "resources.h"
+#include "toolbar_icons.h"
 #include "ui_services.h"
 
 #include "sitavo/plots/plot_source.h"
@@ -85,6 +86,7 @@ CFrmPlot::CFrmPlot(CFrmMain& frame, const ViewKindInfo& kind)
 {
     setObjectName(QString::fromLatin1(kind.className));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(commandIcon(kind.command).isNull() ? applicationIcon() : commandIcon(kind.command));
     setMinimumSize(kMinWidth, kMinHeight);
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("plotClient"));

@@ -14,6 +14,8 @@
 namespace sitavo::app {
 namespace {
 
+int g_showAfterMs = BusyWork::kShowAfterMs;
+
 FileDialogHandler& installedHandler()
 {
     static FileDialogHandler handler;
@@ -106,6 +108,13 @@ WaitCursor::~WaitCursor()
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) QApplication::restoreOverrideCursor();
 }
 
+int BusyWork::setShowAfterMs(int ms)
+{
+    const int previous = g_showAfterMs;
+    g_showAfterMs = std::max(ms, 0);
+    return previous;
+}
+
 BusyWork::BusyWork(QWidget* parent, const QString& label, int parts)
     : parent_(parent), label_(label), parts_(std::max(parts, 1))
 {
@@ -149,7 +158,7 @@ void BusyWork::pump(int permille, bool force)
 {
     if (!force && lastPump_.elapsed() < kPumpEveryMs) return;
     lastPump_.restart();
-    if (dialog_ == nullptr && started_.elapsed() >= kShowAfterMs &&
+    if (dialog_ == nullptr && started_.elapsed() >= g_showAfterMs &&
         qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
         dialog_ = new WorkDialog(label_, parent_);
         dialog_->show();

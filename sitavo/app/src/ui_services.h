@@ -68,8 +68,11 @@ public:
 /// uses is shared by the whole program.
 class BusyWork {
 public:
-    static constexpr int kShowAfterMs = 400;    ///< the dialog appears after this
+    static constexpr int kShowAfterMs = 400;    ///< the dialog appears after this, by default
     static constexpr int kPumpEveryMs = 40;     ///< pending events processed this often
+
+    /// @brief How long work runs before its dialog appears [ms] (0: at once); the previous value.
+    static int setShowAfterMs(int ms);
 
     BusyWork(QWidget* parent, const QString& label, int parts);
     ~BusyWork();

@@ -47,6 +47,7 @@ void AppTest::SetUpTestSuite()
         static char name[] = "app_gui_tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv); // lives as long as the process
+        QApplication::setQuitOnLastWindowClosed(false);
     }
 }
 

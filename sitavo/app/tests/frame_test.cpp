@@ -10,7 +10,12 @@
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
 
+#include "interfaces/pontiq.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QThread>
@@ -143,6 +148,40 @@ TEST_F(AppTest, CommandsWaitWhileTheEngineIsBusy)
     }
     processEvents();
     EXPECT_EQ(viewClassNames(), (std::vector<std::string>{"CFrmElevation0"}));
+}
+
+TEST_F(AppTest, LongRecomputationShowsAModalProgressDialogWhileEventsRun)
+{
+    CFrmMain& frame = start();
+    // Four days at a one-minute step.
+    Pontiq* service = app().stationService();
+    ASSERT_NE(service, nullptr);
+    if (service->SelectStation("Quatre-jours", 1) == nullptr) {
+        StationRecord r = *service->CurrentStation();
+        r.setName("Quatre-jours");
+        r.setDuration(96 * 3600);
+        r.setStep(60);
+        ASSERT_EQ(service->AddStation(&r), 1) << service->LastError();
+    }
+    ASSERT_EQ(service->CurrentStation()->name(), "Quatre-jours");
+    trigger(cmd::kViewElevation);
+    trigger(cmd::kViewDopAll);
+    EXPECT_EQ(frame.view(0)->lastFill().epochs, 96 * 60);
+
+    const int previous = BusyWork::setShowAfterMs(0);
+    bool eventsRan = false;
+    bool dialogWasModal = false;
+    QTimer::singleShot(0, &frame, [&] {
+        eventsRan = true;
+        dialogWasModal = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+    });
+    frame.systemCheckBox(ctl::kGlonass)->click();
+    BusyWork::setShowAfterMs(previous);
+    EXPECT_TRUE(eventsRan) << "no event was processed while the views were computed";
+    EXPECT_TRUE(dialogWasModal) << "no modal progress dialog during the computation";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the progress dialog outlived the work";
+    EXPECT_FALSE(frame.busy());
+    service->SelectStation(service->FirstStationName(), 1);
 }
 
 TEST_F(AppTest, DialogsOfLaterVersionsSaySoInTheStatusBar)

@@ -6,7 +6,7 @@
 //
 // Runs the program's start-up in fresh user folders (the default station,
 // nothing of the real home touched), imports the YUMA almanac when given,
-// runs the commands by number (default: elevation, sky plot, visibility of
+// (after clearing the almanac of the start) runs the commands by number (default: elevation, sky plot, visibility of
 // all systems and all DOPs, then the windows tiled side by side) and saves
 // the main window as a PNG file. Run it under Xvfb, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/sitavo-screenshot --out docs/screenshot.png ...
@@ -16,6 +16,7 @@
 #include "ui_services.h"
 
 #include "platform/folders.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,9 +99,18 @@ int main(int argc, char** argv)
     settle(300);
 
     if (!yuma.empty()) {
+        // The YUMA almanac alone: the almanac of the start cleared first (the
+        // question answered with yes), the SBAS satellites stay.
+        platform::MessageBoxHandler previous = platform::setMessageBoxHandler(
+            [](const std::string& text, const std::string&, platform::Buttons buttons, platform::Icon) {
+                std::fprintf(stderr, "%s\n\n", text.c_str());
+                return buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::safeDefault(buttons);
+            });
+        frame.OnCommand(cmd::kAlmanacClear);
         setFileDialogHandler([&](const FileRequest&) { return std::vector<std::string>{yuma}; });
         frame.OnCommand(cmd::kImportYuma);
         setFileDialogHandler({});
+        platform::setMessageBoxHandler(previous);
     }
     for (int id : commands) {
         frame.OnCommand(id);
