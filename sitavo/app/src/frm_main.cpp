@@ -33,6 +33,8 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -96,6 +98,10 @@ constexpr const char* kShareKey = "Software\\Korvex\\Share";
 constexpr const char* kShareValue = "SharedFilesLocation";
 constexpr size_t kMaxSharedLocation = 260;
 constexpr int kBrandingWithSharedFiles = 4;
+
+/// Size of the main window at start [px], at most 90 % of the screen.
+constexpr int kDefaultWidth = 1200;
+constexpr int kDefaultHeight = 800;
 
 /// How long status bar notes stay [ms].
 constexpr int kStatusNoteMs = 10000;
@@ -209,7 +215,10 @@ bool CFrmMain::Create()
     createToolBars();
     createStatusBar();
     updateCommandStates();
-    resize(1200, 800);
+    QSize size(kDefaultWidth, kDefaultHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
 
     // The station service: opened (with its default station) when it is not
     // ready yet, its list walked once, then the station of the last run made

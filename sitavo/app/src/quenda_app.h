@@ -79,7 +79,7 @@ public:
 
     /// Display options read by every plot view.
     bool showPlotInfo = true;
-    bool showLegend = false;
+    bool showLegend = true;
 
     /// @brief The merge reference of imports: the current station's start in
     /// engine time [s], nothing without a current station.

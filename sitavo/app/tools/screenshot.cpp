@@ -9,7 +9,8 @@
 // (after clearing the almanac of the start) runs the commands by number (default: elevation, sky plot, visibility of
 // all systems and all DOPs, then the windows tiled side by side) and saves
 // the main window as a PNG file. Run it under Xvfb, e.g.
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/sitavo-screenshot --out docs/screenshot.png ...
+//   LANG=fr_FR.UTF-8 xvfb-run -a -s "-screen 0 1600x1000x24" build/tools/sitavo-screenshot
+//       --out docs/screenshot.png --import-yuma ../shared/data/yuma/almanac.yuma.week0149.405504.txt
 #include "frm_main.h"
 #include "quenda_app.h"
 #include "resources.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -116,6 +118,7 @@ int main(int argc, char** argv)
         frame.OnCommand(id);
         settle(100);
     }
+    frame.statusBar()->showMessage(QStringLiteral("Prêt"));
     settle(800);
     if (!frame.grab().save(QString::fromStdString(out), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
