@@ -4,6 +4,7 @@
 #include "resources.h"
 
 #include "sitavo/almanac_file.h"
+#include "sitavo/multistation.h"
 #include "sitavo/sat_index.h"
 #include "sitavo/system_settings.h"
 
@@ -263,6 +264,48 @@ TEST_F(AppTest, UnknownStationIsIgnored)
     EXPECT_EQ(frame.viewCount(), 0);
     EXPECT_FALSE(platform::registryRead(Hive::CurrentUser, kRegistryKey, "Station").has_value());
     EXPECT_TRUE(messages_.texts().empty());
+}
+
+TEST_F(AppTest, MultistationModeNamesTheMultistationInTheTitle)
+{
+    start();
+    Pontiq* service = app().stationService();
+    ASSERT_NE(service, nullptr);
+    const StationRecord station = *service->CurrentStation();
+    addStation(*service, "Chantier-Nord");
+    app_.reset();
+
+    // A multistation of two stations over the default station's day.
+    CMultiStation network;
+    network.setName("Réseau Seine");
+    network.members = {station.name(), "Chantier-Nord"};
+    network.header.setStart(station.start());
+    network.header.setDuration(station.duration());
+    network.header.setStep(station.step());
+    CLstMultiStation list;
+    list.store(network);
+    std::string error;
+    ASSERT_TRUE(list.saveTo(userFolder_ + kMultistationFileName, &error)) << error;
+    ASSERT_TRUE(writeWorkMode(kWorkModeMultistation));
+    ASSERT_TRUE(writeCurrentName(kWorkModeMultistation, "Réseau Seine"));
+
+    CFrmMain& frame = start();
+    EXPECT_EQ(app().workMode(), kWorkModeMultistation);
+    EXPECT_TRUE(title(frame).rfind("Sitavo - Analyse des multistations: Réseau Seine - [", 0) == 0) << title(frame);
+    trigger(cmd::kViewCount);
+    ASSERT_EQ(frame.viewCount(), 1);
+    EXPECT_EQ(frame.view(0)->mode(), kWorkModeMultistation);
+    EXPECT_EQ(frame.view(0)->stationCount(), 2);
+    EXPECT_FALSE(firstCurveValues(*frame.view(0)).empty());
+}
+
+TEST_F(AppTest, MultistationModeWithoutMultistationsFallsBackToTheStation)
+{
+    ASSERT_TRUE(writeWorkMode(kWorkModeMultistation));
+    CFrmMain& frame = start();
+    EXPECT_EQ(app().workMode(), kWorkModeStation);
+    EXPECT_EQ(title(frame).find("multistations"), std::string::npos) << title(frame);
+    EXPECT_NE(title(frame).find(app().stationService()->CurrentStation()->name()), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
