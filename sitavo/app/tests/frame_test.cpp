@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QMdiArea>
@@ -351,6 +353,39 @@ TEST_F(AppTest, ClosingWithoutSavingWhenTheUserSaysNo)
     messages_.answer(Answer::No);
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(fileRequests().size(), 1u); // no save dialog
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TEST_F(AppTest, PrintingWithoutAPrinterWritesPdfFiles)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed: nothing is printed by tests";
+    CFrmMain& frame = start();
+    EXPECT_FALSE(frame.action(cmd::kPrint)->isEnabled());
+    EXPECT_FALSE(frame.action(cmd::kPrintAll)->isEnabled());
+    trigger(cmd::kViewElevation);
+    trigger(cmd::kViewSky);
+    EXPECT_TRUE(frame.action(cmd::kPrint)->isEnabled());
+
+    auto pdfs = [&] {
+        std::vector<std::string> found;
+        for (const QString& f : QDir(QString::fromStdString(userFolder_)).entryList({QStringLiteral("*.pdf")}))
+            found.push_back(f.toStdString());
+        return found;
+    };
+    trigger(cmd::kPrint); // the active view: the sky plot
+    EXPECT_EQ(pdfs().size(), 1u);
+    trigger(cmd::kPrintAll);
+    EXPECT_EQ(pdfs().size(), 3u);
+    for (const std::string& f : pdfs()) {
+        std::string bytes;
+        ASSERT_TRUE(platform::readFile(userFolder_ + f, bytes));
+        EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << f;
+    }
+
+    trigger(cmd::kCloseAll);
+    EXPECT_FALSE(frame.action(cmd::kPrint)->isEnabled());
 }
 
 // ---------------------------------------------------------------------------
