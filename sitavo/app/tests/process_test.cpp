@@ -1,4 +1,6 @@
-// Branding row 4 (a test program of its own: the row is chosen once per process).
+// Cases that need a process of their own: branding row 4 (the row is chosen
+// once per process) and a missing plotting component (a loaded library stays
+// loaded for the rest of the process).
 #include "app_fixture.h"
 
 #include "resources.h"
@@ -8,6 +10,7 @@
 #include "platform/atomic_file.h"
 
 #include <QLabel>
+#include <QMdiArea>
 
 #include <cstdlib>
 
@@ -33,6 +36,24 @@ TEST_F(AppTest, RowFourLooksForTheViewerInTheSharedFilesFolder)
     auto* notice = about.findChild<QLabel*>(QString::number(ctl::kAboutLegalNotice));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text().toStdString(), BrandingTable::row(4).legalNotice);
+}
+
+TEST_F(AppTest, WithABrokenPlottingComponentNoViewOpens)
+{
+    // A damaged installation: the plug-in's file is there but holds nothing.
+    makeProgramFolder({"graphon.so"});
+    ASSERT_TRUE(platform::writeFileAtomically(programFolder_ + "graphon.so", ""));
+    CFrmMain& frame = start();
+    trigger(cmd::kViewElevation);
+    EXPECT_EQ(frame.viewCount(), 0);
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+    ASSERT_FALSE(messages_.texts().empty());
+    EXPECT_EQ(messages_.texts()[0], "Loading Application: graphon.dll failed! (Module not found)");
+    // The rest of the program goes on.
+    messages_.clear();
+    trigger(cmd::kAlmanacInfo);
+    ASSERT_EQ(messages_.entries().size(), 1u);
+    EXPECT_EQ(messages_.entries()[0].icon, platform::Icon::Information);
 }
 
 } // namespace
