@@ -11,6 +11,7 @@
 #include "interfaces/interface_ids.h"
 #include "interfaces/pontiq.h"
 #include "kernova/main_components.h"
+#include "kernova/path_manager.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 
@@ -64,14 +65,6 @@ bool equalsIgnoringCase(const std::string& text, const char* word)
     return ::strcasecmp(text.c_str(), word) == 0;
 }
 
-bool fileExists(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
-}
-
 } // namespace
 
 CQuendaApp* theApp() { return g_app; }
@@ -105,7 +98,7 @@ void CQuendaCommandLineInfo::ParseParam(const std::string& param, bool flag, boo
             platform::messageBox(fillText(txt::kUnknownParameter, param), txt::kAppName, platform::Buttons::Ok,
                                  platform::Icon::Warning);
         }
-    } else if (fileExists(param)) {
+    } else if (PathManager::FExist(param)) {
         files.push_back(param);
         ++count;
     } else {
