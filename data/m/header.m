@@ -110,6 +110,7 @@ table.sv-eleazi td .sv-el { font-weight: bold; color: #14233a; }
 table.sv-eleazi td .sv-az { font-size: 85%; color: #6b7a8d; }
 table.sv-eleazi.sv-dense { font-size: 7pt; }
 table.sv-eleazi.sv-dense th { padding: 0.8mm 0.1mm; }
+table.sv-eleazi th.sv-long { font-size: 70%; line-height: 1.1; overflow-wrap: anywhere; }
 
 .sv-legend { margin: -3mm 0 5mm; font-size: 7.5pt; color: #5b6b7f; }
 .sv-swatch {

@@ -443,7 +443,10 @@ proc ::repstd::tabHeaderRow {row} {
     for {set c 0} {$c < $tabColumns} {incr c} {
         set text ""
         if {[info exists cells($row,$c)]} { set text $cells($row,$c) }
-        append html "<th>[esc $text]</th>"
+        # Names longer than a column (SBAS satellites) are set smaller and
+        # may wrap, so that they do not run into their neighbours.
+        set long [expr {$c > 0 && [string length $text] > 4 ? " class=\"sv-long\"" : ""}]
+        append html "<th$long>[esc $text]</th>"
     }
     return "$html</tr>\n"
 }

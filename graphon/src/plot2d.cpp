@@ -41,6 +41,15 @@ const int kNotifications[] = {kNotifyZoomToBand, kNotifyZoomBack, kNotifyPress, 
 
 std::string caption() { return kDefaultTitle; }
 
+/// @brief Copies a value out to a caller's structure: 0 for a null pointer, else 1.
+template <class T>
+int copyOut(T* out, const T& value)
+{
+    if (out == nullptr) return 0;
+    *out = value;
+    return 1;
+}
+
 // A file name from a title: letters, digits, '-' and '_' kept, anything else '_'.
 QString fileStem(const char* title)
 {
@@ -125,6 +134,22 @@ int CPlot2D::MoveTo(int left, int top, int right, int bottom)
     return 1;
 }
 
+int CPlot2D::relayout(int redraw)
+{
+    frameDirty_ = true;
+    if (redraw != 0) return Redraw();
+    changed(false);
+    return 1;
+}
+
+void CPlot2D::zoomChanged()
+{
+    frameDirty_ = true;
+    if (state_.stats.inRange) renewStatistics();
+    changed(true);
+    postZoomCommand();
+}
+
 void CPlot2D::changed(bool now)
 {
     frameDirty_ = true;
@@ -145,17 +170,12 @@ void CPlot2D::renewLayout()
 int CPlot2D::SetSettings(const PlotSettings& settings, int redraw)
 {
     state_.settings = settings;
-    frameDirty_ = true;
-    if (redraw != 0) return Redraw();
-    changed(false);
-    return 1;
+    return relayout(redraw);
 }
 
 int CPlot2D::GetSettings(PlotSettings* settings)
 {
-    if (settings == nullptr) return 0;
-    *settings = state_.settings;
-    return 1;
+    return copyOut(settings, state_.settings);
 }
 
 int CPlot2D::SetColours(const PlotColours& colours, int redraw)
@@ -167,9 +187,7 @@ int CPlot2D::SetColours(const PlotColours& colours, int redraw)
 
 int CPlot2D::GetColours(PlotColours* colours)
 {
-    if (colours == nullptr) return 0;
-    *colours = state_.colours;
-    return 1;
+    return copyOut(colours, state_.colours);
 }
 
 int CPlot2D::SetMarkStyle(int labelCorner, int labelGap, int haloAlpha, int colourValue, unsigned char show,
@@ -186,25 +204,18 @@ int CPlot2D::SetMarkStyle(int labelCorner, int labelGap, int haloAlpha, int colo
 
 int CPlot2D::GetMarkStyle(PlotMarkStyle* style)
 {
-    if (style == nullptr) return 0;
-    *style = state_.markStyle;
-    return 1;
+    return copyOut(style, state_.markStyle);
 }
 
 int CPlot2D::SetLayout(const PlotLayout& layout, int redraw)
 {
     state_.layout = layout;
-    frameDirty_ = true;
-    if (redraw != 0) return Redraw();
-    changed(false);
-    return 1;
+    return relayout(redraw);
 }
 
 int CPlot2D::GetLayout(PlotLayout* layout)
 {
-    if (layout == nullptr) return 0;
-    *layout = state_.layout;
-    return 1;
+    return copyOut(layout, state_.layout);
 }
 
 int CPlot2D::SetTitle(const char* text)
@@ -608,20 +619,14 @@ void CPlot2D::postZoomCommand()
 int CPlot2D::ZoomBack()
 {
     if (!state_.zoom.back()) return 0;
-    frameDirty_ = true;
-    if (state_.stats.inRange) renewStatistics();
-    changed(true);
-    postZoomCommand();
+    zoomChanged();
     return 1;
 }
 
 int CPlot2D::ZoomReset()
 {
     state_.zoom.reset();
-    frameDirty_ = true;
-    if (state_.stats.inRange) renewStatistics();
-    changed(true);
-    postZoomCommand();
+    zoomChanged();
     return 1;
 }
 
@@ -666,10 +671,7 @@ void CPlot2D::zoomToBand()
     }
     if (!(zoomed.x[1] > zoomed.x[0]) || !(zoomed.y[1] > zoomed.y[0])) return;
     state_.zoom.push(before, zoomed);
-    frameDirty_ = true;
-    if (state_.stats.inRange) renewStatistics();
-    changed(true);
-    postZoomCommand();
+    zoomChanged();
 }
 
 // ---------------------------------------------------------------------------

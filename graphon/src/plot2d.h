@@ -120,6 +120,12 @@ private:
     const Frame& screenFrame();
     /// @brief Something shown changed: the window is painted again (at once with now).
     void changed(bool now);
+    /// @brief The layout must be computed again; drawn at once with redraw,
+    /// else on the next paint. The result of the drawing, else 1.
+    int relayout(int redraw);
+    /// @brief The zoom changed: layout, statistics in range, painting, and the
+    /// zoom command to the owner.
+    void zoomChanged();
     /// @brief Renews the layout: checks the axes (with their refusal messages).
     void renewLayout();
     /// @brief Renews the statistics texts and, when restricted to the visible

@@ -374,7 +374,13 @@ Frame computeFrame(const PlotState& st, const QRectF& target, double unit, const
         const double rowHeight = legendFm.height() * 1.25;
         const double columnWidth = f.swatch + 0.5 * legendFm.height() + nameWidth + gap;
         const double maxWidth = std::min(lay[kLayoutLegendWidth] * W, box.width() - lay[kLayoutMinPlotWidth] * W);
-        const int rows = std::max(1, static_cast<int>(std::floor((box.height() - tickFm.height()) / rowHeight)));
+        // The legend ends above the x axis labels: the last label of a time
+        // axis reaches half its width beyond the plot area, under the legend.
+        const double xLabels = f.sky ? 0.0
+                                     : f.tickLength + gap * 0.4 +
+                                           tickFm.height() * (showsDates(axisTextOf(st.settings.xAxis)) ? 2.0 : 1.0);
+        const int rows =
+            std::max(1, static_cast<int>(std::floor((box.height() - tickFm.height() - xLabels) / rowHeight)));
         const int maxColumns = static_cast<int>(std::floor((maxWidth + gap) / columnWidth));
         if (maxColumns >= 1) {
             int columns = std::min(maxColumns, static_cast<int>((entries.size() + rows - 1) / rows));

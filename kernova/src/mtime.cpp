@@ -31,6 +31,19 @@ int addWeeks(int week, long long k)
     return static_cast<int>(w);
 }
 
+/// @brief The calendar fields of an instant, through its (virtual) get_caldat.
+struct CalendarFields {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    double s = 0;
+};
+
+CalendarFields calendarOf(const mTime& t, double res)
+{
+    CalendarFields c;
+    t.get_caldat(c.y, c.mo, c.d, c.h, c.mi, c.s, res);
+    return c;
+}
+
 } // namespace
 
 mTime::mTime(InitTime init)
@@ -145,50 +158,32 @@ void mTime::get_caldat(int& year, int& month, int& day, int& hour, int& minute, 
 
 int mTime::get_year(double res) const
 {
-    int y, mo, d, h, mi;
-    double s;
-    get_caldat(y, mo, d, h, mi, s, res);
-    return y;
+    return calendarOf(*this, res).y;
 }
 
 int mTime::get_month(double res) const
 {
-    int y, mo, d, h, mi;
-    double s;
-    get_caldat(y, mo, d, h, mi, s, res);
-    return mo;
+    return calendarOf(*this, res).mo;
 }
 
 int mTime::get_day(double res) const
 {
-    int y, mo, d, h, mi;
-    double s;
-    get_caldat(y, mo, d, h, mi, s, res);
-    return d;
+    return calendarOf(*this, res).d;
 }
 
 int mTime::get_hour(double res) const
 {
-    int y, mo, d, h, mi;
-    double s;
-    get_caldat(y, mo, d, h, mi, s, res);
-    return h;
+    return calendarOf(*this, res).h;
 }
 
 int mTime::get_min(double res) const
 {
-    int y, mo, d, h, mi;
-    double s;
-    get_caldat(y, mo, d, h, mi, s, res);
-    return mi;
+    return calendarOf(*this, res).mi;
 }
 
 double mTime::get_secs(double res) const
 {
-    int y, mo, d, h, mi;
-    double s;
-    get_caldat(y, mo, d, h, mi, s, res);
-    return s;
+    return calendarOf(*this, res).s;
 }
 
 int mTime::get_day_of_year(double res) const

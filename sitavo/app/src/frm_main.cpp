@@ -658,19 +658,15 @@ CFrmPlot* CFrmMain::OpenView(const ViewKindInfo& kind)
 
 void CFrmMain::RecalcAllViews()
 {
-    const int n = viewCount();
-    if (n == 0) return;
-    BusyFrame busy(*this);
-    BusyWork work(this, QStringLiteral("Calcul des graphiques..."), n);
-    int part = 0;
-    for (CFrmPlot* v : views_) {
-        if (v == nullptr) continue;
-        work.beginPart(part++, QStringLiteral("Calcul du graphique « %1 »...").arg(v->windowTitle()));
-        v->Recalc(&work);
-    }
+    forEachViewBusy([](CFrmPlot& v, BusyWork& work) { v.Recalc(&work); });
 }
 
 void CFrmMain::SatDataChanged()
+{
+    forEachViewBusy([](CFrmPlot& v, BusyWork& work) { v.SatDataChanged(&work); });
+}
+
+void CFrmMain::forEachViewBusy(const std::function<void(CFrmPlot&, BusyWork&)>& recompute)
 {
     const int n = viewCount();
     if (n == 0) return;
@@ -680,7 +676,7 @@ void CFrmMain::SatDataChanged()
     for (CFrmPlot* v : views_) {
         if (v == nullptr) continue;
         work.beginPart(part++, QStringLiteral("Calcul du graphique « %1 »...").arg(v->windowTitle()));
-        v->SatDataChanged(&work);
+        recompute(*v, work);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -121,6 +122,9 @@ private:
     void printSetup();
     void showHelp();
     void runDeferred();
+    /// @brief Runs a recomputation on every open view in slot order, the
+    /// frame busy and the progress shown per view.
+    void forEachViewBusy(const std::function<void(CFrmPlot&, BusyWork&)>& recompute);
 
     CQuendaApp& app_;
     QMdiArea* mdi_ = nullptr;
