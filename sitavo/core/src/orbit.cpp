@@ -33,6 +33,31 @@ double reduceAngle(double a)
     const double whole = double(std::int64_t(turns + (turns < 0 ? -0.5 : 0.5)));
     return a - whole * kTwoPi;
 }
+
+// sin and cos of an angle that was just changed by d to `angle`, from those
+// before the change: by the angle sum with the series of sin d and cos d,
+// as short as |d| allows (the first left-out terms are below 1e-20), else
+// directly. The reciprocals fold at compile time: no division at run time.
+inline void turnBy(double& sinA, double& cosA, double angle, double d)
+{
+    const double ad = std::fabs(d);
+    double sinD, cosD;
+    const double d2 = d * d;
+    if (ad < 1e-5) {
+        sinD = d * (1.0 - d2 * (1.0 / 6.0));
+        cosD = 1.0 - d2 * 0.5;
+    } else if (ad < 0.01) {
+        sinD = d * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0) * (1.0 - d2 * (1.0 / 42.0))));
+        cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0) * (1.0 - d2 * (1.0 / 56.0))));
+    } else {
+        sinA = std::sin(angle);
+        cosA = std::cos(angle);
+        return;
+    }
+    const double s = sinA * cosD + cosA * sinD;
+    cosA = cosA * cosD - sinA * sinD;
+    sinA = s;
+}
 } // namespace
 
 PreparedOrbit prepareOrbit(const AlmanacRecord& r)
@@ -98,26 +123,29 @@ OrbitStatus evaluateOrbit(const PreparedOrbit& o, EngineTime time, Ecef& positio
     const double m = reduceAngle(o.meanAnomaly0 + o.meanMotion * tk);
 
     // Kepler's equation by Newton's method. sin E and cos E follow E through
-    // the steps: a small step turns them by the angle sum with the series of
-    // sin and cos of the step (exact to rounding below 1e-3 rad), so that a
-    // typical solution costs one sine and cosine instead of one per step.
-    double E = e < 0.8 ? m : (m >= 0 ? std::numbers::pi : -std::numbers::pi);
-    double sinE = std::sin(E), cosE = std::cos(E);
+    // the steps: a step of less than 0.01 rad turns them by the angle sum with
+    // the series of sin and cos of the step (exact to rounding there), so that
+    // a typical solution costs the one sine and cosine of M. The start is the
+    // second-order series E = M + e sin M (1 + e cos M), which leaves an error
+    // of order e^3: two Newton steps for the orbits of navigation satellites.
+    double E, sinE, cosE;
+    if (e < 0.8) {
+        const double sinM = std::sin(m), cosM = std::cos(m);
+        const double d = e * sinM * (1.0 + e * cosM);
+        E = m + d;
+        sinE = sinM;
+        cosE = cosM;
+        turnBy(sinE, cosE, E, d);
+    } else {
+        E = m >= 0 ? std::numbers::pi : -std::numbers::pi;
+        sinE = std::sin(E);
+        cosE = std::cos(E);
+    }
     bool converged = false;
     for (int i = 0; i < kKeplerMaxIterations; ++i) {
         const double dE = (E - e * sinE - m) / (1.0 - e * cosE);
         E -= dE;
-        if (std::fabs(dE) < 1e-3) {
-            const double d2 = dE * dE;
-            const double sinD = dE * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
-            const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)));
-            const double s = sinE * cosD - cosE * sinD; // sin(E - dE)
-            cosE = cosE * cosD + sinE * sinD;           // cos(E - dE)
-            sinE = s;
-        } else {
-            sinE = std::sin(E);
-            cosE = std::cos(E);
-        }
+        turnBy(sinE, cosE, E, -dE);
         if (!std::isfinite(E)) break;
         if (std::fabs(dE) < kKeplerTolerance) {
             converged = true;
