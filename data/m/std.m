@@ -451,15 +451,6 @@ proc ::repstd::tabHeaderRow {row} {
     return "$html</tr>\n"
 }
 
-# A cell of elevation and azimuth ("45 123") shows both numbers one above
-# the other; any other text is shown as it is.
-proc ::repstd::tabCell {text} {
-    if {[regexp {^\s*(-?\d+)\s+(-?\d+)\s*$} $text -> elevation azimuth]} {
-        return "<td><span class=\"sv-el\">$elevation</span><span class=\"sv-az\">$azimuth</span></td>"
-    }
-    return "<td>[esc [string trim $text]]</td>"
-}
-
 # Puts the rows first .. last-1 on the page as one table.
 proc ::repstd::emitTab {first last} {
     variable cells
@@ -493,13 +484,24 @@ proc ::repstd::emitTab {first last} {
             set open 1
         }
         append html [expr {[info exists red($r)] ? "<tr class=\"sv-critical\">" : "<tr>"}]
+        # A cell of elevation and azimuth ("45 123") shows both numbers one
+        # above the other; any other text is shown as it is. The cells of a
+        # data row are not needed once written (header rows are kept: they
+        # may be repeated). This loop runs for every cell of long tables:
+        # scan rather than regexp, and no procedure call per cell.
         for {set c 0} {$c < $tabColumns} {incr c} {
-            set text ""
-            if {[info exists cells($r,$c)]} { set text $cells($r,$c) }
+            if {[info exists cells($r,$c)]} {
+                set text $cells($r,$c)
+                unset cells($r,$c)
+            } else {
+                set text ""
+            }
             if {$c == 0} {
                 append html "<td class=\"sv-time\">[esc [string trim $text]]</td>"
+            } elseif {[scan $text " %d %d %s" elevation azimuth rest] == 2} {
+                append html "<td><span class=\"sv-el\">$elevation</span><span class=\"sv-az\">$azimuth</span></td>"
             } else {
-                append html [tabCell $text]
+                append html "<td>[esc [string trim $text]]</td>"
             }
         }
         append html "</tr>\n"
@@ -510,11 +512,6 @@ proc ::repstd::emitTab {first last} {
         append html "<p class=\"sv-legend\">[esc $eleAziLegend]</p>\n"
     }
     emit $html $height
-    # The emitted cells are not needed any more (header rows may be repeated).
-    for {set r $first} {$r < $last} {incr r} {
-        if {[info exists marked($r)]} continue
-        for {set c 0} {$c < $tabColumns} {incr c} { unset -nocomplain cells($r,$c) }
-    }
     set flushFrom $last
 }
 
