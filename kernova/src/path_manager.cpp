@@ -241,12 +241,7 @@ int PathManager::FCopy(const std::string& src, const std::string& dst, int failI
 {
     if (src.empty() || dst.empty() || src == dst || sameFile(src, dst)) return 0;
     if (failIfExists && ::access(dst.c_str(), F_OK) == 0) return 0;
-    std::FILE* in = std::fopen(src.c_str(), "rb");
-    if (in == nullptr) return 0;
-    platform::AtomicFileWriter writer(dst);
-    bool ok = writer.open() && copyBytes(in, writer.stream());
-    std::fclose(in);
-    return ok && writer.commit() ? 1 : 0;
+    return platform::copyFileAtomically(src, dst) ? 1 : 0;
 }
 
 int PathManager::FAppend(const std::string& src, std::FILE* dst, int flush)

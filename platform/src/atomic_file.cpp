@@ -100,6 +100,34 @@ bool writeFileAtomically(const std::string& path, std::string_view content, std:
     return writer.commit(error);
 }
 
+bool copyFileAtomically(const std::string& from, const std::string& to, std::string* error)
+{
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        if (error != nullptr) *error = from + ": " + errorText(errno);
+        return false;
+    }
+    AtomicFileWriter writer(to);
+    bool ok = writer.open(error);
+    char buffer[64 * 1024];
+    while (ok) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        if (n > 0 && !writer.write(std::string_view(buffer, n))) {
+            if (error != nullptr) *error = to + ": " + errorText(errno);
+            ok = false;
+        }
+        if (n < sizeof buffer) {
+            if (std::ferror(in) != 0) {
+                if (error != nullptr) *error = from + ": " + errorText(errno);
+                ok = false;
+            }
+            break;
+        }
+    }
+    std::fclose(in);
+    return ok && writer.commit(error);
+}
+
 bool readFile(const std::string& path, std::string& content, std::string* error)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -4,12 +4,13 @@
 #include "format.h"
 #include "rep_data.h"
 
+#include "platform/atomic_file.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <glob.h>
 #include <string>
 #include <sys/stat.h>
@@ -110,15 +111,6 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool copyFile(const std::string& from, const std::string& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << in.rdbuf();
-    return static_cast<bool>(out.flush());
-}
 
 // ---- opening and closing -------------------------------------------------
 
@@ -194,7 +186,7 @@ int cmdFileCopy(TimCommandContext* context, int argc, const char* argv[])
     for (const std::string& path : matches(folder + external(context, argv[2]))) {
         if (!isRegularFile(path)) continue;
         ++found;
-        copyFile(path, baseName(path));
+        platform::copyFileAtomically(path, baseName(path));
     }
     return result(context, found);
 }
@@ -214,7 +206,7 @@ int cmdDelete(TimCommandContext* context, int argc, const char* argv[])
 int cmdDuplicate(TimCommandContext* context, int argc, const char* argv[])
 {
     REQUIRE_ARGS(2);
-    return result(context, copyFile(external(context, argv[1]), external(context, argv[2])) ? 1 : 0);
+    return result(context, platform::copyFileAtomically(external(context, argv[1]), external(context, argv[2])) ? 1 : 0);
 }
 
 int cmdRemove(TimCommandContext* context, int argc, const char* argv[])

@@ -1,6 +1,7 @@
 #include "html_gen.h"
 
 #include "interfaces/interface_ids.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "sitavo/branding.h"
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,16 +52,6 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool copyFile(const std::string& from, const std::string& to)
-{
-    if (from == to) return fileExists(from);
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << in.rdbuf();
-    return static_cast<bool>(out.flush());
-}
 
 std::string baseName(const std::string& path)
 {
@@ -317,7 +307,7 @@ int CHTMLGen::saveAs(const char* target, int withContents)
     for (const std::string& copied : copiedFiles_) {
         std::string relative = copied.substr(outputFolder_.size());
         platform::makeDirectories(folderOf(folder + relative));
-        if (!copyFile(copied, folder + relative)) result = -1;
+        if (!platform::copyFileAtomically(copied, folder + relative)) result = -1;
     }
     outputFolder_ = folder;
     baseName_ = base;
@@ -348,7 +338,7 @@ std::string CHTMLGen::copyIn(const std::string& source, const std::string& sub)
     std::string relative = sub + baseName(source);
     std::string to = outputFolder_ + relative;
     if (!sub.empty()) platform::makeDirectories(outputFolder_ + sub);
-    if (!copyFile(from, to)) {
+    if (!platform::copyFileAtomically(from, to)) {
         platform::messageBox("Copy Error!\nFile <" + source + "> not found!", "Error", platform::Buttons::Ok,
                              platform::Icon::Error);
         return {};

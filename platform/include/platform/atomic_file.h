@@ -38,6 +38,10 @@ private:
 bool writeFileAtomically(const std::string& path, std::string_view content,
                          std::string* error = nullptr);
 
+/// @brief Copies a file atomically (the copy appears whole or not at all; a
+/// copy onto the file itself leaves it as it is); false with the reason.
+bool copyFileAtomically(const std::string& from, const std::string& to, std::string* error = nullptr);
+
 /// @brief Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& content, std::string* error = nullptr);
 
