@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sitavo::cli {
@@ -98,6 +99,11 @@ std::string Arguments::required(const std::string& name) const
     std::optional<std::string> v = value(name);
     if (!v) throw UsageError("option --" + name + " is required");
     return *v;
+}
+
+void finishStandardOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
 }
 
 } // namespace sitavo::cli

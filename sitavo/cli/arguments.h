@@ -21,6 +21,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// @brief Flushes the standard output; Failure when what was printed could
+/// not all be written (a full disk, a closed pipe).
+void finishStandardOutput();
+
 class Arguments {
 public:
     /// @brief Splits `args`; `valueOptions` take a value, `switches` do not

@@ -125,7 +125,7 @@ int runDop(const std::vector<std::string>& argv)
         const char* systems[6] = {"gps", "glo", "gal", "com", "sbas", "total"};
         for (int i = 0; i < 6; ++i) std::printf("%s,%d,%d\n", systems[i], fewest[i], most[i]);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
+    finishStandardOutput();
     run.reportOrbitFailures();
     return kExitOk;
 }

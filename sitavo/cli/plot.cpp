@@ -166,7 +166,7 @@ int runPlot(const std::vector<std::string>& argv)
                 result.curves, result.curves == 1 ? "curve" : "curves");
     if (result.dropped > 0) std::printf(" (%d satellites visible at no epoch left out)", result.dropped);
     std::printf("\n");
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
+    finishStandardOutput();
     return kExitOk;
 }
 

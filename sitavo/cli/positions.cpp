@@ -76,7 +76,7 @@ int runPositions(const std::vector<std::string>& argv)
                 std::printf("%d,%s,%ld,%lld,,,\n", n, label.c_str(), e.week, e.seconds);
         }
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
+    finishStandardOutput();
     for (int n = 1; n <= kLastSatIndex; ++n) {
         if (!store->isPresent(n)) continue;
         if (engine.orbitFailure(n) != OrbitStatus::Ok)

@@ -128,7 +128,7 @@ int runReport(const std::vector<std::string>& argv)
     std::string frameset;
     if (folium::convertReportToHtml(script, out, nullptr, &frameset) != 0) return kExitFailure;
     std::printf("%s\n", frameset.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
+    finishStandardOutput();
     return kExitOk;
 }
 

@@ -63,7 +63,7 @@ int runVisibility(const std::vector<std::string>& argv)
         }
         progress.step(k + 1);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
+    finishStandardOutput();
     run.reportOrbitFailures();
     return kExitOk;
 }
