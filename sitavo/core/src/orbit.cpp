@@ -82,6 +82,10 @@ PreparedOrbit prepareOrbit(const AlmanacRecord& r)
     o.semiMajorAxis = r.semiMajorAxis;
     o.eccentricity = r.eccentricity;
     o.sqrtOneMinusE2 = std::sqrt((1.0 - r.eccentricity) * (1.0 + r.eccentricity));
+    {
+        const double e = r.eccentricity, q = 1.0 - e;
+        o.newtonErrorFactor = e * (1.0 + e) * (1.0 + e) / (2.0 * q * q * q);
+    }
     o.meanMotion = std::sqrt(kGM / r.semiMajorAxis) / r.semiMajorAxis;
     o.meanAnomaly0 = r.meanAnomaly;
     o.node0 = r.rightAscension - kEarthRate * r.referenceTime;
@@ -127,7 +131,7 @@ OrbitStatus evaluateOrbit(const PreparedOrbit& o, EngineTime time, Ecef& positio
     // the series of sin and cos of the step (exact to rounding there), so that
     // a typical solution costs the one sine and cosine of M. The start is the
     // second-order series E = M + e sin M (1 + e cos M), which leaves an error
-    // of order e^3: two Newton steps for the orbits of navigation satellites.
+    // of order e^3: one Newton step for the orbits of navigation satellites.
     double E, sinE, cosE;
     if (e < 0.8) {
         const double sinM = std::sin(m), cosM = std::cos(m);
@@ -147,7 +151,12 @@ OrbitStatus evaluateOrbit(const PreparedOrbit& o, EngineTime time, Ecef& positio
         E -= dE;
         turnBy(sinE, cosE, E, -dE);
         if (!std::isfinite(E)) break;
-        if (std::fabs(dE) < kKeplerTolerance) {
+        // f(E) = E - e sin E - M has 1 - e <= f' <= 1 + e and |f''| <= e, so
+        // before the step E was within |dE| (1 + e) / (1 - e) of the root and
+        // after it within newtonErrorFactor x dE^2: the step that brings that
+        // bound below the tolerance is the last one (for navigation orbits
+        // usually the first).
+        if (std::fabs(dE) < kKeplerTolerance || o.newtonErrorFactor * dE * dE < kKeplerTolerance) {
             converged = true;
             break;
         }

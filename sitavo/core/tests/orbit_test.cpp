@@ -109,6 +109,39 @@ TEST(Orbit, ArgumentOfLatitudeComesFromTheTrueAnomaly)
     EXPECT_GT(std::fabs(u - (M_PI / 2 + r.argumentOfPerigee)), 0.019);
 }
 
+// The position on an equatorial orbit (node and perigee at 0) against the
+// independent solution of Kepler's equation, over the whole range of mean
+// anomalies and eccentricities from circular through those of navigation
+// satellites to very eccentric orbits (which start Newton's method from pi):
+// the early end of the iteration must never cost accuracy.
+TEST(Orbit, PositionsAgreeWithBisectionForEveryEccentricity)
+{
+    for (double e : {0.0, 0.0005, 0.005, 0.02, 0.16, 0.5, 0.79, 0.81, 0.95}) {
+        AlmanacRecord r;
+        r.index = 3;
+        r.used = 1;
+        r.eccentricity = e;
+        r.semiMajorAxis = 26559800.0;
+        r.week = 2000;
+        const PreparedOrbit o = prepareOrbit(r);
+        ASSERT_EQ(o.status, OrbitStatus::Ok) << "e " << e;
+        for (int k = 0; k < 720; ++k) {
+            // times spread over about a week: mean anomalies all round the orbit
+            const EngineTime t = referenceEpoch(r) + EngineTime(k) * 839;
+            Ecef p;
+            ASSERT_EQ(evaluateOrbit(o, t, p), OrbitStatus::Ok) << "e " << e << " k " << k;
+            const double tk = double(k) * 839.0;
+            const double m = std::remainder(o.meanMotion * tk, 2 * M_PI);
+            const double E = keplerByBisection(m, e);
+            const double node = o.nodeRate * tk;
+            const double x = r.semiMajorAxis * (std::cos(E) - e);
+            const double y = r.semiMajorAxis * std::sqrt(1 - e * e) * std::sin(E);
+            EXPECT_NEAR(p.x, x * std::cos(node) - y * std::sin(node), 1e-5) << "e " << e << " k " << k;
+            EXPECT_NEAR(p.y, x * std::sin(node) + y * std::cos(node), 1e-5) << "e " << e << " k " << k;
+        }
+    }
+}
+
 TEST(Orbit, CircularOrbitAtItsReferenceEpoch)
 {
     AlmanacRecord r;

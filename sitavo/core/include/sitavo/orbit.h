@@ -47,6 +47,9 @@ struct PreparedOrbit {
     double semiMajorAxis = 0;   ///< A [m]
     double eccentricity = 0;    ///< e [-]
     double sqrtOneMinusE2 = 0;  ///< sqrt(1 - e^2) [-]
+    /// e (1 + e)^2 / (2 (1 - e)^3): bounds the error left after a Newton step
+    /// dE on Kepler's equation by this times dE^2 [rad]
+    double newtonErrorFactor = 0;
     double meanMotion = 0;      ///< sqrt(GM / A^3) [rad/s]
     double meanAnomaly0 = 0;    ///< M0 [rad]
     double node0 = 0;           ///< Omega0 - rate x referenceTime [rad]
