@@ -13,9 +13,9 @@ inline constexpr std::size_t kFormattedLimit = 4096;
 /// - a backslash and the character after it are copied unchanged;
 /// - "%" starts a conversion that runs to the first letter: e f g E G take the
 ///   next value as a floating-point number, d u x X c as an integer, l as a long
-///   integer ("d" is appended to the specification), s as text; any other letter
+///   integer ("d" is appended to the conversion), s as text; any other letter
 ///   copies "%" and the letter and takes no value; "%%" gives one "%";
-/// - a conversion without a value left, or whose specification holds more than
+/// - a conversion without a value left, or whose conversion holds more than
 ///   flags, width and precision, is copied as written;
 /// - the text is cut to kFormattedLimit bytes.
 std::string formatValues(const std::string& format, const std::vector<std::string>& values);
