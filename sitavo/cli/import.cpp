@@ -28,7 +28,7 @@ const char* const kUsage =
     "import summary of each file. A file that cannot be imported ends the command with\n"
     "its failure message (exit status 1).\n"
     "\n"
-    "  --format FORMAT  native, sbas, morvel, quintrel, novatel, korvex, yuma or ssf;\n"
+    "  --format FORMAT  native, sbas, morvel, quintrel, novatel, korvex, yuma, ssf or sem;\n"
     "                   without it the format of each file is recognised from its content\n"
     "  --save OUT.alm   write the almanac as a native almanac file\n"
     "  --start TIME     reference time of the merge: of two records of a satellite the one\n"

@@ -75,7 +75,7 @@ constexpr ImportCommand kImportCommands[] = {
     {cmd::kImportNative, AlmanacFormat::Native},   {cmd::kImportMorvel, AlmanacFormat::Morvel},
     {cmd::kImportQuintrel, AlmanacFormat::Quintrel}, {cmd::kImportNovatel, AlmanacFormat::Novatel},
     {cmd::kImportKorvex, AlmanacFormat::Korvex},   {cmd::kImportYuma, AlmanacFormat::Yuma},
-    {cmd::kImportSsf, AlmanacFormat::Ssf}};
+    {cmd::kImportSsf, AlmanacFormat::Ssf},         {cmd::kImportSem, AlmanacFormat::Sem}};
 
 /// Report commands and their kinds.
 struct ReportCommand {
@@ -283,6 +283,7 @@ void CFrmMain::createMenus()
     addCommand(import, cmd::kImportKorvex, qs("&Korvex..."), qs("Importer un fichier d'éphémérides Korvex"));
     addCommand(import, cmd::kImportYuma, qs("&YUMA..."), qs("Importer un almanach YUMA"));
     addCommand(import, cmd::kImportSsf, qs("&SSF..."), qs("Importer des enregistrements SSF"));
+    addCommand(import, cmd::kImportSem, qs("S&EM..."), qs("Importer un almanach SEM"));
     addCommand(almanac, cmd::kAlmanacSave, qs("Enregi&strer..."), qs("Enregistrer l'almanach"));
     addCommand(almanac, cmd::kAlmanacInfo, qs("Inf&ormation"), qs("Fichier et satellites de l'almanach"));
 

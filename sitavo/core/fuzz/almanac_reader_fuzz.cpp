@@ -27,6 +27,8 @@ constexpr int kFormat = 6;
 constexpr int kFormat = 7;
 #elif defined(SITAVO_FUZZ_FORMAT_ssf)
 constexpr int kFormat = 8;
+#elif defined(SITAVO_FUZZ_FORMAT_sem)
+constexpr int kFormat = 9;
 #else
 constexpr int kFormat = 0; // recognition
 #endif

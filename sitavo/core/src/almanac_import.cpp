@@ -35,6 +35,7 @@ constexpr FormatEntry kFormats[] = {
     {AlmanacFormat::Korvex, "korvex", "Fichiers Korvex", "*.eph"},
     {AlmanacFormat::Yuma, "yuma", "Fichiers YUMA", "*.yum"},
     {AlmanacFormat::Ssf, "ssf", "Fichiers SSF", "*.ssf"},
+    {AlmanacFormat::Sem, "sem", "Fichiers SEM", "*.al3; *.sem"},
 };
 
 const FormatEntry& entryOf(AlmanacFormat format)
@@ -132,6 +133,7 @@ int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer&
         case AlmanacFormat::Korvex: return detail::readKorvex(bytes, buffer);
         case AlmanacFormat::Yuma: return detail::readYuma(bytes, buffer);
         case AlmanacFormat::Ssf: return detail::readSsf(bytes, buffer);
+        case AlmanacFormat::Sem: return detail::readSem(bytes, buffer);
         }
     } catch (const std::bad_alloc&) {
         return readcode::kOutOfMemory;
@@ -167,6 +169,8 @@ std::optional<AlmanacFormat> recogniseFormatBytes(std::string_view bytes)
     if (hasAlmaRecord(text)) return AlmanacFormat::Novatel;
 
     auto trial = std::make_unique<ImportBuffer>();
+    if (detail::readSem(bytes, *trial) == readcode::kOk) return AlmanacFormat::Sem;
+    trial->clear();
     if (readNativeText(bytes, *trial) == readcode::kOk) return AlmanacFormat::Native;
     trial->clear();
     if (detail::readSbasList(bytes, *trial) == readcode::kOk && anyPresent(*trial)) return AlmanacFormat::SbasList;

@@ -38,8 +38,16 @@ bool validIndex(long long index)
     return index >= 0 && index < kSatTableSize;
 }
 
-/// After reading: an unhealthy satellite gets a negated index, a healthy one is used,
-/// and the square root of A read from the file becomes A.
+std::string_view skipBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n' ||
+                          s.front() == '\v' || s.front() == '\f'))
+        s.remove_prefix(1);
+    return s;
+}
+
+} // namespace
+
 void finishRecords(ImportBuffer& buffer)
 {
     for (int i = 1; i < kSatTableSize; ++i) {
@@ -53,15 +61,11 @@ void finishRecords(ImportBuffer& buffer)
     }
 }
 
-std::string_view skipBlanks(std::string_view s)
+std::int32_t placeTenBitWeek(long long week, long long currentWeek)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n' ||
-                          s.front() == '\v' || s.front() == '\f'))
-        s.remove_prefix(1);
-    return s;
+    const long long w = clampToInt32(week);
+    return clampToInt32(currentWeek - ((currentWeek - w + 1) % kWeeksPerCycle) + 1);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // SBAS list: "name PRN longitude[E|W]" per line, ';' starts a comment line.
@@ -361,10 +365,7 @@ int readYuma(std::string_view bytes, ImportBuffer& buffer)
         r.meanAnomaly = v[kM0];
         r.clockBias = v[kAf0] * kSecondsToNanoseconds;
         r.clockDrift = v[kAf1] * kSecondsToNanoseconds;
-        // A 10-bit week goes into the 1024-week window that ends one week after the
-        // current week; a full week number passes unchanged.
-        const long long w = clampToInt32(week);
-        r.week = clampToInt32(currentWeek - ((currentWeek - w + 1) % kWeeksPerCycle) + 1);
+        r.week = placeTenBitWeek(week, currentWeek);
     }
     finishRecords(buffer);
     return readcode::kOk;

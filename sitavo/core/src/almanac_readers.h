@@ -16,6 +16,16 @@ int readNovatel(std::string_view bytes, ImportBuffer& buffer);
 int readKorvex(std::string_view bytes, ImportBuffer& buffer);
 int readYuma(std::string_view bytes, ImportBuffer& buffer);
 int readSsf(std::string_view bytes, ImportBuffer& buffer);
+/// The file must hold exactly the records its header announces.
+int readSem(std::string_view bytes, ImportBuffer& buffer);
+
+/// @brief After reading: an unhealthy satellite gets a negated index, a healthy one
+/// is used, and the square root of A read from the file becomes A.
+void finishRecords(ImportBuffer& buffer);
+
+/// @brief A week number read from a 10-bit field placed in the 1024-week window that
+/// ends one week after `currentWeek`; a full week number passes unchanged.
+std::int32_t placeTenBitWeek(long long week, long long currentWeek);
 
 /// @brief Whether the bytes are one unbroken chain of valid SSF records, to the end.
 bool isSsfChain(std::string_view bytes);

@@ -2,7 +2,9 @@
 // the import formats imports with the satellites it holds.
 #include "sitavo/almanac_file.h"
 #include "sitavo/almanac_import.h"
+#include "sitavo/orbit.h"
 
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +169,134 @@ TEST(RealAlmanacFiles, NovatelGlonassLogHoldsNoAlmaRecord)
               "Compass, 0 WAAS.\n\nNombre total de satellites :\t0  GPS,  0 Glonass,  0 Galileo, 0 Compass, 0 WAAS.");
     // it is not an "$ALMA" file, nor any other format this program reads
     EXPECT_EQ(recogniseFormat(path), std::nullopt);
+}
+
+namespace {
+
+struct SemFile {
+    const char* file;
+    int gps;        ///< satellites in the file
+    int unhealthy;  ///< of which with a nonzero health
+    int week;       ///< full week after the 1024-week window of week 2448
+    int missing;    ///< a PRN the file does not hold
+};
+
+// Counts, health and weeks as the files state them (SOURCES.md and the records).
+const SemFile kSemFiles[] = {
+    {"sem/gpstk_sem387.txt", 30, 1, 2435, 15}, // week 1411 of 2007 lies outside the window of 2448
+    {"sem/mdsgs_fork_almanac_wk269.sem", 31, 1, 2317, 1},
+    {"sem/orekit_current_wk862.al3", 31, 2, 1886, 4},
+};
+
+} // namespace
+
+TEST(RealAlmanacFiles, SemFilesImportWithTheirSatellites)
+{
+    if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
+    FixedWeek week;
+    for (const SemFile& f : kSemFiles) {
+        SCOPED_TRACE(f.file);
+        const std::string path = sharedFile(f.file);
+        EXPECT_EQ(recogniseFormat(path), AlmanacFormat::Sem);
+        auto store = std::make_unique<AlmanacStore>();
+        ImportOutcome o = importAlmanac(*store, path, AlmanacFormat::Sem, std::nullopt);
+        ASSERT_EQ(o.code, readcode::kOk);
+        EXPECT_EQ(o.imported, (SystemCounts{f.gps, 0, 0, 0, 0}));
+        SystemSettings all;
+        EXPECT_EQ(store->healthyUsedCounts(all).gps, f.gps - f.unhealthy);
+        EXPECT_FALSE(store->isPresent(f.missing));
+        for (int i = 1; i <= 32; ++i) {
+            if (!store->isPresent(i)) continue;
+            const AlmanacRecord& r = (*store)[i];
+            EXPECT_EQ(r.week, f.week) << i;
+            EXPECT_NEAR(r.semiMajorAxis, 26560e3, 200e3) << i;
+            EXPECT_NEAR(r.inclination * 57.29577951308232, 55, 5) << i;
+        }
+    }
+    // the record of PRN-7 of the 2024 file: health 63, so present but not used
+    auto store = std::make_unique<AlmanacStore>();
+    ASSERT_EQ(importAlmanac(*store, sharedFile("sem/mdsgs_fork_almanac_wk269.sem"), AlmanacFormat::Sem, std::nullopt).code,
+              readcode::kOk);
+    EXPECT_EQ((*store)[7].index, -7);
+    EXPECT_EQ((*store)[7].health, 63);
+    EXPECT_EQ((*store)[7].used, 0);
+}
+
+TEST(RealAlmanacFiles, SemValuesInSemicirclesBecomeRadians)
+{
+    if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
+    FixedWeek week;
+    auto buf = std::make_unique<ImportBuffer>();
+    ASSERT_EQ(readAlmanac(sharedFile("sem/mdsgs_fork_almanac_wk269.sem"), AlmanacFormat::Sem, *buf), readcode::kOk);
+    // PRN 2 of the file (CR LF lines):
+    //  1.59840583801270E-02  7.84873962402344E-03 -2.56477505899966E-09
+    //  5.15365185546875E+03  5.77083706855774E-01 -3.75960826873779E-01
+    // -5.71095705032349E-01 -4.24385070800781E-04  7.27595761418343E-12
+    const double pi = 3.14159265358979323846;
+    const AlmanacRecord& r = (*buf)[2];
+    EXPECT_EQ(r.index, 2);
+    EXPECT_DOUBLE_EQ(r.eccentricity, 1.59840583801270E-02);
+    EXPECT_DOUBLE_EQ(r.inclination, (0.30 + 7.84873962402344E-03) * pi);
+    EXPECT_DOUBLE_EQ(r.rateOfRightAscension, -2.56477505899966E-09 * pi);
+    EXPECT_DOUBLE_EQ(r.semiMajorAxis, 5.15365185546875E+03 * 5.15365185546875E+03);
+    EXPECT_DOUBLE_EQ(r.rightAscension, 5.77083706855774E-01 * pi);
+    EXPECT_DOUBLE_EQ(r.argumentOfPerigee, -3.75960826873779E-01 * pi);
+    EXPECT_DOUBLE_EQ(r.meanAnomaly, -5.71095705032349E-01 * pi);
+    EXPECT_DOUBLE_EQ(r.clockBias, -4.24385070800781E-04 * 1e9);
+    EXPECT_DOUBLE_EQ(r.clockDrift, 7.27595761418343E-12 * 1e9);
+    EXPECT_DOUBLE_EQ(r.referenceTime, 147456.0);
+}
+
+TEST(RealAlmanacFiles, SemAndYumaOfTheSameWeekGiveTheSamePositions)
+{
+    if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
+    FixedWeek week;
+    auto sem = std::make_unique<AlmanacStore>();
+    auto yuma = std::make_unique<AlmanacStore>();
+    ASSERT_EQ(importAlmanac(*sem, sharedFile("sem/orekit_current_wk862.al3"), AlmanacFormat::Sem, std::nullopt).code,
+              readcode::kOk);
+    ASSERT_EQ(importAlmanac(*yuma, sharedFile("yuma/orekit_yuma_wk862.txt"), AlmanacFormat::Yuma, std::nullopt).code,
+              readcode::kOk);
+    EXPECT_EQ(sem->presentCounts(), yuma->presentCounts());
+    int compared = 0;
+    for (int i = 1; i <= 32; ++i) {
+        ASSERT_EQ(sem->isPresent(i), yuma->isPresent(i)) << i;
+        if (!sem->isPresent(i)) continue;
+        EXPECT_EQ((*sem)[i].index, (*yuma)[i].index) << i;
+        // over a day from the time of applicability: the same to the rounding of the
+        // YUMA text (omega to 1e-9 rad, 2.6 cm at the orbit)
+        for (EngineTime t = 1886LL * 604800 + 319488; t <= 1886LL * 604800 + 319488 + 86400; t += 21600) {
+            Ecef a, b;
+            ASSERT_EQ(computeSatellitePosition((*sem)[i], i, t, a), OrbitStatus::Ok);
+            ASSERT_EQ(computeSatellitePosition((*yuma)[i], i, t, b), OrbitStatus::Ok);
+            EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 0.5) << i << " at " << t;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 31 * 5);
+}
+
+TEST(RealAlmanacFiles, MalformedSemFailsWithBadFormat)
+{
+    if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
+    FixedWeek week;
+    auto store = std::make_unique<AlmanacStore>();
+    ImportOutcome o =
+        importAlmanac(*store, sharedFile("sem/orekit_MALFORMED_wrong_sem.txt"), AlmanacFormat::Sem, std::nullopt);
+    EXPECT_EQ(o.code, readcode::kBadFormat); // PRN-1 lacks one line of its orbit
+    EXPECT_EQ(store->presentCounts().total(), 0);
+}
+
+TEST(RealAlmanacFiles, SemFileCutBetweenRecordsFailsWithBadFormat)
+{
+    if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
+    FixedWeek week;
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(sharedFile("sem/orekit_current_wk862.al3"), bytes));
+    // the header announces 31 records; keep the first 30 (9 lines each after 3 header lines)
+    std::size_t at = 0;
+    for (int line = 0; line < 3 + 30 * 9; ++line) at = bytes.find('\n', at) + 1;
+    auto buf = std::make_unique<ImportBuffer>();
+    EXPECT_EQ(readAlmanacBytes(bytes.substr(0, at), AlmanacFormat::Sem, *buf), readcode::kBadFormat);
+    EXPECT_EQ(readAlmanacBytes(bytes, AlmanacFormat::Sem, *buf), readcode::kOk);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Import of almanacs in eight formats: each reader fills an ImportBuffer
+// Import of almanacs in nine formats: each reader fills an ImportBuffer
 // (cleared first) and answers a reader code; the import then merges the
 // buffer into the store, counts what came in per system and reports it.
 //
 // Units in the buffer are those of the store (radians, metres, seconds); af0
-// and af1 are in ns and ns/s for the native, Quintrel, NovAtel, Korvex and
-// YUMA formats and as read for Morvel and SSF.
+// and af1 are in ns and ns/s for the native, Quintrel, NovAtel, Korvex, YUMA
+// and SEM formats and as read for Morvel and SSF.
 #include "sitavo/almanac_file.h"
 #include "sitavo/almanac_store.h"
 
@@ -27,6 +27,7 @@ enum class AlmanacFormat {
     Korvex = 6,   ///< Korvex binary ephemeris file ("*.eph")
     Yuma = 7,     ///< YUMA, GPS and GLONASS blocks ("*.yum")
     Ssf = 8,      ///< SSF records, little-endian ("*.ssf")
+    Sem = 9,      ///< SEM almanac, GPS ("*.al3; *.sem")
 };
 
 /// The file-type label and dialog pattern of a format (empty for the SBAS list).
@@ -37,7 +38,7 @@ struct FormatFilter {
 FormatFilter formatFilter(AlmanacFormat format);
 
 /// @brief The format of a command-line name ("native", "sbas", "morvel", "quintrel",
-/// "novatel", "korvex", "yuma", "ssf"), or nothing.
+/// "novatel", "korvex", "yuma", "ssf", "sem"), or nothing.
 std::optional<AlmanacFormat> formatFromName(std::string_view name);
 /// @brief The command-line name of a format.
 const char* formatName(AlmanacFormat format);
@@ -51,8 +52,8 @@ int readAlmanac(const std::string& path, AlmanacFormat format, ImportBuffer& buf
 int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer& buffer);
 
 /// @brief The format of a file recognised from its content (a YUMA header, "$ALMA"
-/// records, the ".eph" header, the SSF record chain, the native layout, the SBAS
-/// list, a Quintrel block, the Morvel size), or nothing.
+/// records, the ".eph" header, the SSF record chain, a SEM header and its records,
+/// the native layout, the SBAS list, a Quintrel block, the Morvel size), or nothing.
 std::optional<AlmanacFormat> recogniseFormat(const std::string& path);
 std::optional<AlmanacFormat> recogniseFormatBytes(std::string_view bytes);
 
