@@ -34,7 +34,8 @@ public:
     ~FixedWeek() { setCurrentGpsWeekSource(nullptr); }
 };
 
-struct YumaFile {
+struct GpsAlmanacFile {
+    AlmanacFormat format;
     const char* file;
     int gps;        ///< satellites in the file
     int unhealthy;  ///< of which with a nonzero health
@@ -43,36 +44,39 @@ struct YumaFile {
 };
 
 // Counts, health and weeks as the files state them (SOURCES.md and the blocks).
-const YumaFile kYumaFiles[] = {
-    {"yuma/almanac.yuma.week0038.061440.txt", 31, 1, 2086, 18},
-    {"yuma/almanac.yuma.week0040.147456.txt", 31, 1, 2088, 18},
-    {"yuma/almanac.yuma.week0149.147456.txt", 31, 1, 2197, 28},
-    {"yuma/almanac.yuma.week0149.405504.txt", 31, 1, 2197, 28},
-    {"yuma/essgnss_yuma431.txt", 31, 1, 1455, 29},
-    {"yuma/gpstk_gps_almanac_wk819.txt", 31, 0, 1843, 8},
-    {"yuma/gpstk_yuma377.txt", 30, 2, 2425, 12}, // week 1401 of 2006 lies outside the window of 2448
-    {"yuma/halsampson_current_wk147_toa233472.alm", 31, 1, 2195, 28},
-    {"yuma/halsampson_current_wk147_toa589824.alm", 31, 1, 2195, 28},
-    {"yuma/orekit_20160331_wk866.alm", 31, 0, 1890, 4},
-    {"yuma/orekit_yuma_wk862.txt", 31, 2, 1886, 4},
+const GpsAlmanacFile kGpsAlmanacFiles[] = {
+    {AlmanacFormat::Yuma, "yuma/almanac.yuma.week0038.061440.txt", 31, 1, 2086, 18},
+    {AlmanacFormat::Yuma, "yuma/almanac.yuma.week0040.147456.txt", 31, 1, 2088, 18},
+    {AlmanacFormat::Yuma, "yuma/almanac.yuma.week0149.147456.txt", 31, 1, 2197, 28},
+    {AlmanacFormat::Yuma, "yuma/almanac.yuma.week0149.405504.txt", 31, 1, 2197, 28},
+    {AlmanacFormat::Yuma, "yuma/essgnss_yuma431.txt", 31, 1, 1455, 29},
+    {AlmanacFormat::Yuma, "yuma/gpstk_gps_almanac_wk819.txt", 31, 0, 1843, 8},
+    {AlmanacFormat::Yuma, "yuma/gpstk_yuma377.txt", 30, 2, 2425, 12}, // week 1401 of 2006 lies outside the window of 2448
+    {AlmanacFormat::Yuma, "yuma/halsampson_current_wk147_toa233472.alm", 31, 1, 2195, 28},
+    {AlmanacFormat::Yuma, "yuma/halsampson_current_wk147_toa589824.alm", 31, 1, 2195, 28},
+    {AlmanacFormat::Yuma, "yuma/orekit_20160331_wk866.alm", 31, 0, 1890, 4},
+    {AlmanacFormat::Yuma, "yuma/orekit_yuma_wk862.txt", 31, 2, 1886, 4},
+    {AlmanacFormat::Sem, "sem/gpstk_sem387.txt", 30, 1, 2435, 15}, // week 1411 of 2007, as above
+    {AlmanacFormat::Sem, "sem/mdsgs_fork_almanac_wk269.sem", 31, 1, 2317, 1},
+    {AlmanacFormat::Sem, "sem/orekit_current_wk862.al3", 31, 2, 1886, 4},
 };
 
 } // namespace
 
-TEST(RealAlmanacFiles, YumaFilesImportWithTheirSatellites)
+TEST(RealAlmanacFiles, YumaAndSemFilesImportWithTheirSatellites)
 {
     if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
     FixedWeek week;
-    for (const YumaFile& f : kYumaFiles) {
+    for (const GpsAlmanacFile& f : kGpsAlmanacFiles) {
         SCOPED_TRACE(f.file);
         const std::string path = sharedFile(f.file);
         if (!std::filesystem::exists(path)) {
             ADD_FAILURE() << "missing " << path;
             continue;
         }
-        EXPECT_EQ(recogniseFormat(path), AlmanacFormat::Yuma);
+        EXPECT_EQ(recogniseFormat(path), f.format);
         auto store = std::make_unique<AlmanacStore>();
-        ImportOutcome o = importAlmanac(*store, path, AlmanacFormat::Yuma, std::nullopt);
+        ImportOutcome o = importAlmanac(*store, path, f.format, std::nullopt);
         ASSERT_EQ(o.code, readcode::kOk);
         EXPECT_EQ(o.imported, (SystemCounts{f.gps, 0, 0, 0, 0}));
         SystemSettings all;
@@ -171,49 +175,11 @@ TEST(RealAlmanacFiles, NovatelGlonassLogHoldsNoAlmaRecord)
     EXPECT_EQ(recogniseFormat(path), std::nullopt);
 }
 
-namespace {
-
-struct SemFile {
-    const char* file;
-    int gps;        ///< satellites in the file
-    int unhealthy;  ///< of which with a nonzero health
-    int week;       ///< full week after the 1024-week window of week 2448
-    int missing;    ///< a PRN the file does not hold
-};
-
-// Counts, health and weeks as the files state them (SOURCES.md and the records).
-const SemFile kSemFiles[] = {
-    {"sem/gpstk_sem387.txt", 30, 1, 2435, 15}, // week 1411 of 2007 lies outside the window of 2448
-    {"sem/mdsgs_fork_almanac_wk269.sem", 31, 1, 2317, 1},
-    {"sem/orekit_current_wk862.al3", 31, 2, 1886, 4},
-};
-
-} // namespace
-
-TEST(RealAlmanacFiles, SemFilesImportWithTheirSatellites)
+TEST(RealAlmanacFiles, SemHealthOf63LeavesTheSatelliteUnused)
 {
     if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
     FixedWeek week;
-    for (const SemFile& f : kSemFiles) {
-        SCOPED_TRACE(f.file);
-        const std::string path = sharedFile(f.file);
-        EXPECT_EQ(recogniseFormat(path), AlmanacFormat::Sem);
-        auto store = std::make_unique<AlmanacStore>();
-        ImportOutcome o = importAlmanac(*store, path, AlmanacFormat::Sem, std::nullopt);
-        ASSERT_EQ(o.code, readcode::kOk);
-        EXPECT_EQ(o.imported, (SystemCounts{f.gps, 0, 0, 0, 0}));
-        SystemSettings all;
-        EXPECT_EQ(store->healthyUsedCounts(all).gps, f.gps - f.unhealthy);
-        EXPECT_FALSE(store->isPresent(f.missing));
-        for (int i = 1; i <= 32; ++i) {
-            if (!store->isPresent(i)) continue;
-            const AlmanacRecord& r = (*store)[i];
-            EXPECT_EQ(r.week, f.week) << i;
-            EXPECT_NEAR(r.semiMajorAxis, 26560e3, 200e3) << i;
-            EXPECT_NEAR(r.inclination * 57.29577951308232, 55, 5) << i;
-        }
-    }
-    // the record of PRN-7 of the 2024 file: health 63, so present but not used
+    // PRN-7 of the 2024 file
     auto store = std::make_unique<AlmanacStore>();
     ASSERT_EQ(importAlmanac(*store, sharedFile("sem/mdsgs_fork_almanac_wk269.sem"), AlmanacFormat::Sem, std::nullopt).code,
               readcode::kOk);
