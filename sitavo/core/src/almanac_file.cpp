@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "platform/user_data_file.h"
 
 #include <array>
 #include <cmath>
@@ -57,19 +58,6 @@ bool isReadableFile(const std::string& path)
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            ::access(path.c_str(), R_OK) == 0;
-}
-
-bool modificationTime(const std::string& path, struct timespec& when)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    when = st.st_mtim;
-    return true;
-}
-
-bool olderThan(const struct timespec& a, const struct timespec& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 std::vector<int> nativeSatellites(const AlmanacStore& table)
@@ -257,20 +245,8 @@ bool saveAlmanac(AlmanacStore& store, const std::string& path)
 
 ResolvedFile userDataFile(const std::string& name)
 {
-    const std::string shipped = platform::programFolder() + name;
-    const std::string folder = platform::userDataFolder();
-    if (folder.empty()) return {shipped, isReadableFile(shipped)};
-    const std::string user = folder + name;
-    struct timespec userTime {}, shippedTime {};
-    const bool hasShipped = modificationTime(shipped, shippedTime);
-    const bool hasUser = modificationTime(user, userTime);
-    if (hasShipped && (!hasUser || olderThan(userTime, shippedTime))) {
-        std::string content;
-        bool copied = platform::readFile(shipped, content) && platform::writeFileAtomically(user, content);
-        // When no per-user copy could be made, the shipped file still serves for reading.
-        if (!copied && !hasUser) return {shipped, isReadableFile(shipped)};
-    }
-    return {user, isReadableFile(user)};
+    const platform::UserDataPath resolved = platform::userDataFile(name);
+    return {resolved.path, resolved.exists};
 }
 
 ResolvedFile resolveStartupAlmanac(const std::string& candidate)
