@@ -4,6 +4,7 @@
 
 #include "sitavo/obstacle_file.h"
 
+#include "interfaces/horaza.h"
 #include "interfaces/interface_ids.h"
 #include "interfaces/pontiq.h"
 #include "kernova/main_components.h"
@@ -116,6 +117,14 @@ std::int64_t todayMidnight(std::int32_t offsetS)
     return days * kSecondsPerDay;
 }
 
+Horaza& timeZoneService()
+{
+    kernova::mainInterMan().SetModuleName(ixid::kTimeZoneService, "horaza.dll");
+    auto* service = static_cast<Horaza*>(kernova::mainRoot().GetInterface(ixid::kTimeZoneService));
+    if (service == nullptr) throw Failure("the time-zone service (horaza.dll) is not available");
+    return *service;
+}
+
 Pontiq& stationService()
 {
     kernova::mainInterMan().SetModuleName(ixid::kPontiq, "pontiq.dll");
@@ -175,8 +184,11 @@ SystemSettings runSettings(const Arguments& args)
 StationRecord stationFromCoordinates(const Arguments& args)
 {
     if (!args.has("lat") || !args.has("lon")) throw UsageError("--lat and --lon go together");
-    const double lat = *args.number("lat");
-    const double lon = *args.number("lon");
+    return stationAtPosition(*args.number("lat"), *args.number("lon"), args);
+}
+
+StationRecord stationAtPosition(double lat, double lon, const Arguments& args)
+{
     if (lat < -90 || lat > 90) throw UsageError("--lat: a latitude lies within -90..90 degrees");
     if (lon < -180 || lon > 180) throw UsageError("--lon: a longitude lies within -180..180 degrees");
     const double height = args.number("height").value_or(0.0);

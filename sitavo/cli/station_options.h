@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class Horaza;
 class Pontiq;
 
 namespace sitavo::cli {
@@ -41,6 +42,9 @@ inline constexpr std::int64_t kDefaultStepS = 600;
 /// and step; UsageError for values out of range, Failure for an unreadable mask file.
 StationRecord stationFromCoordinates(const Arguments& args);
 
+/// @brief The same for a position given apart [deg] (from the city list).
+StationRecord stationAtPosition(double latitudeDeg, double longitudeDeg, const Arguments& args);
+
 /// @brief Seconds since 1980-01-06 00:00 of "YYYY-MM-DDTHH:MM[:SS]" (a clock time);
 /// UsageError naming `option` when the text is not such a time.
 std::int64_t parseClockTime(const std::string& text, const std::string& option);
@@ -53,6 +57,9 @@ std::int64_t todayMidnight(std::int32_t offsetS);
 
 /// @brief The station database service, ready to use; Failure when it is not available.
 Pontiq& stationService();
+
+/// @brief The time-zone service; Failure when it is not available.
+Horaza& timeZoneService();
 
 /// @brief The system settings of a run: the user's Sitavo.ini (read, never
 /// written), then --systems and --channels.

@@ -9,6 +9,7 @@
 #include "interfaces/ixunknown.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class QWidget;
@@ -60,3 +61,17 @@ public:
 protected:
     ~Horaza() = default;
 };
+
+/// @brief "UTC", "UTC+1", "UTC-3:30" of a clock's difference to UTC [s].
+inline std::string utcOffsetText(std::int32_t offsetS)
+{
+    if (offsetS == 0) return "UTC";
+    const char sign = offsetS < 0 ? '-' : '+';
+    const std::int32_t a = offsetS < 0 ? -offsetS : offsetS;
+    char text[32];
+    if (a % 3600 == 0)
+        std::snprintf(text, sizeof text, "UTC%c%d", sign, a / 3600);
+    else
+        std::snprintf(text, sizeof text, "UTC%c%d:%02d", sign, a / 3600, (a % 3600) / 60);
+    return text;
+}

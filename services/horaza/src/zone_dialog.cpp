@@ -94,7 +94,7 @@ void ZoneDialog::fill()
         item->setText(kName, shownName(z.name));
         item->setData(kName, Qt::UserRole, qs(z.name));
         item->setText(kCountry, qs(z.country));
-        item->setText(kOffset, qs(offsetText(s->standardOffsetS)));
+        item->setText(kOffset, qs(utcOffsetText(s->standardOffsetS)));
         item->setData(kOffset, kOffsetRole, s->standardOffsetS);
     }
 }
@@ -118,7 +118,7 @@ void ZoneDialog::preset(std::int32_t standardOffsetS, int summer, const std::str
             item = new QTreeWidgetItem;
             item->setText(kName, shownName(name));
             item->setData(kName, Qt::UserRole, qs(name));
-            item->setText(kOffset, qs(offsetText(s->standardOffsetS)));
+            item->setText(kOffset, qs(utcOffsetText(s->standardOffsetS)));
             item->setData(kOffset, kOffsetRole, s->standardOffsetS);
             zones_->insertTopLevelItem(0, item);
         }
@@ -166,7 +166,7 @@ void ZoneDialog::selectionChanged()
     // a zone the user picks brings the summer time of its rules on the reference day
     if (!presetting_) summer_->setChecked(s->summer != 0);
     state_->setText(QStringLiteral("%1 le %2 : %3 (%4), %5.")
-                        .arg(shownName(name), clockDateText(reference_), qs(offsetText(s->utcOffsetS)),
+                        .arg(shownName(name), clockDateText(reference_), qs(utcOffsetText(s->utcOffsetS)),
                              QString::fromUtf8(s->abbreviation),
                              s->summer != 0 ? QStringLiteral("heure d'été") : QStringLiteral("heure normale")));
 }

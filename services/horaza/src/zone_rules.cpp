@@ -96,19 +96,6 @@ bool readRegularFile(const std::string& path, std::string& content)
 
 } // namespace
 
-std::string offsetText(std::int32_t offsetS)
-{
-    if (offsetS == 0) return "UTC";
-    const char sign = offsetS < 0 ? '-' : '+';
-    const std::int32_t a = offsetS < 0 ? -offsetS : offsetS;
-    char text[32];
-    if (a % 3600 == 0)
-        std::snprintf(text, sizeof text, "UTC%c%d", sign, a / 3600);
-    else
-        std::snprintf(text, sizeof text, "UTC%c%d:%02d", sign, a / 3600, (a % 3600) / 60);
-    return text;
-}
-
 ZoneRules& ZoneRules::instance()
 {
     static ZoneRules rules;

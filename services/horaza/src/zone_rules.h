@@ -61,9 +61,6 @@ private:
     std::vector<ZoneEntry> zones_;
 };
 
-/// @brief "UTC+1", "UTC-3:30", "UTC" of an offset [s].
-std::string offsetText(std::int32_t offsetS);
-
 /// @brief Seconds between 1970-01-01 and 1980-01-06, the epoch of engine and clock times.
 inline constexpr std::int64_t kUnixToEpochS = 315964800;
 

@@ -129,7 +129,7 @@ TEST_F(ZoneRulesTest, TheChoiceListAndOffsetTexts)
         std::int32_t offset;
         const char* text;
     } texts[] = {{0, "UTC"}, {3600, "UTC+1"}, {-12600, "UTC-3:30"}, {20700, "UTC+5:45"}, {-36000, "UTC-10"}};
-    for (const Text& t : texts) EXPECT_EQ(offsetText(t.offset), t.text);
+    for (const Text& t : texts) EXPECT_EQ(utcOffsetText(t.offset), t.text);
 }
 
 } // namespace

@@ -222,10 +222,10 @@ TEST_F(ForecastCli, StationsAndMultistationsFollowTheDialogRules)
     }
     const CliRun listed = runCli({"station", "list"});
     ASSERT_EQ(listed.status, 0) << listed.err;
-    EXPECT_NE(listed.out.find("\nBrest,48.390000,-4.490000,0.00,10,1.0,2022-01-22T00:00:00,24,600,9,0\n"),
+    EXPECT_NE(listed.out.find("\nBrest,48.390000,-4.490000,0.00,10,1.0,2022-01-22T00:00:00,24,600,9,0,0,\n"),
               std::string::npos)
         << listed.out;
-    EXPECT_NE(listed.out.find("\nVienne,48.210000,16.370000,0.00,15,1.0,2022-01-22T00:00:00,12,600,0,0\n"),
+    EXPECT_NE(listed.out.find("\nVienne,48.210000,16.370000,0.00,15,1.0,2022-01-22T00:00:00,12,600,0,0,0,\n"),
               std::string::npos)
         << listed.out;
     // the same name again overwrites
