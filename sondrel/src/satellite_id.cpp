@@ -46,6 +46,15 @@ const char* systemName(char letter)
     }
 }
 
+bool SatelliteId::operator<(const SatelliteId& other) const
+{
+    const unsigned a = static_cast<unsigned>(systemIndex(system));
+    const unsigned b = static_cast<unsigned>(systemIndex(other.system));
+    if (a != b) return a < b;
+    if (system != other.system) return system < other.system;
+    return prn < other.prn;
+}
+
 std::string SatelliteId::label() const
 {
     std::string text(1, system);

@@ -95,7 +95,7 @@ struct ObservationScan {
     double firstEpoch = 1e200;
     double lastEpoch = -1e200;
     std::vector<double> epochs;     ///< times of the observation epochs, in file order
-    std::vector<SatelliteTrack> satellites; ///< in label order
+    std::vector<SatelliteTrack> satellites; ///< by system (G R E C J I S), then number
     RecordCounts records;
 
     /// @brief The satellite, or null when the file never had it.

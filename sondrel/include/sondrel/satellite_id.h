@@ -13,7 +13,6 @@
 //   201..299 Galileo E01..E99, 301..399 BeiDou C01..C99, 401..499 NavIC I01..I99,
 //   536..599 SBAS S36..S99.
 // The satellite slots of "scanobs" are native numbers 1..64 (GPS and GLONASS).
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,7 +35,9 @@ struct SatelliteId {
     char system = 'G'; ///< RINEX-3 system letter
     int prn = 0;       ///< number within the system, 1..99
 
-    auto operator<=>(const SatelliteId&) const = default;
+    bool operator==(const SatelliteId&) const = default;
+    /// @brief System order G R E C J I S (other letters after), then by number.
+    bool operator<(const SatelliteId& other) const;
     /// @brief "G05", "R12", ...
     std::string label() const;
     bool valid() const { return systemIndex(system) >= 0 && prn >= 1 && prn <= kMaxPrn; }
