@@ -5,6 +5,7 @@
 #include "csv_text.h"
 #include "observation_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,9 +29,9 @@ const char* const kUsage =
     "sat is the RINEX-3 label (G05, R12, E11, C20, J02, I03, S27); tracking, l1, l2\n"
     "and l5 are the intervals in which the satellite was tracked and in which code and\n"
     "carrier of that band were present (L1: also E1, B1, G1; L2: GPS, GLONASS and QZSS\n"
-    "L2; L5: also E5a, B2a, G3), each START/END, separated by blanks; an interval ends\n"
-    "at the first epoch without it, or at the last epoch of the file. loss_of_lock\n"
-    "counts the epochs with a loss-of-lock indicator.\n"
+    "L2; L5: also E5a, B2a, G3), each START/END from the first to the last epoch that\n"
+    "had it, separated by blanks. loss_of_lock counts the epochs with a loss-of-lock\n"
+    "indicator.\n"
     "\n"
     "  --summary   the second table per system instead (gps, glo, gal, com, qzss,\n"
     "              navic, sbas and all):\n"
@@ -39,13 +40,22 @@ const char* const kUsage =
     "Problems of the file (lines passed over, a file cut short, a second header) are\n"
     "reported on standard error; an unreadable file or header fails with status 1.\n";
 
-std::string intervalsText(const std::vector<double>& intervals, double lastEpoch)
+/// The intervals as START/END pairs separated by blanks, END being the last
+/// epoch that had the state (the scan's lists end at the first epoch without it).
+std::string intervalsText(const std::vector<double>& intervals, const sondrel::ObservationScan& scan)
 {
-    const std::vector<double> closed = sondrel::closedIntervals(intervals, lastEpoch);
+    const std::vector<double>& epochs = scan.epochs;
+    const bool ordered = std::is_sorted(epochs.begin(), epochs.end());
     std::string text;
-    for (std::size_t i = 0; i + 1 < closed.size(); i += 2) {
+    for (std::size_t i = 0; i < intervals.size(); i += 2) {
+        double end = scan.lastEpoch;
+        if (i + 1 < intervals.size()) {
+            end = intervals[i + 1];
+            auto first = std::lower_bound(epochs.begin(), epochs.end(), end);
+            if (ordered && first != epochs.begin()) end = *(first - 1);
+        }
         if (!text.empty()) text += ' ';
-        text += isoGpsTime(closed[i]) + "/" + isoGpsTime(closed[i + 1]);
+        text += isoGpsTime(intervals[i]) + "/" + isoGpsTime(end);
     }
     return text;
 }
@@ -91,8 +101,8 @@ int runScanObs(const std::vector<std::string>& argv)
         std::printf("sat,tracked_epochs,tracking,l1,l2,l5,loss_of_lock\n");
         for (const sondrel::SatelliteTrack& t : scan.satellites) {
             std::printf("%s,%lld,%s,%s,%s,%s,%zu\n", t.id.label().c_str(), static_cast<long long>(t.trackedEpochs),
-                        intervalsText(t.tracked, scan.lastEpoch).c_str(), intervalsText(t.l1, scan.lastEpoch).c_str(),
-                        intervalsText(t.l2, scan.lastEpoch).c_str(), intervalsText(t.l5, scan.lastEpoch).c_str(),
+                        intervalsText(t.tracked, scan).c_str(), intervalsText(t.l1, scan).c_str(),
+                        intervalsText(t.l2, scan).c_str(), intervalsText(t.l5, scan).c_str(),
                         t.lossOfLock.size());
         }
     }
