@@ -20,7 +20,7 @@ std::string usage()
     return std::string("usage: sitavo-cli dop --almanac FILE... STATION SPAN [--systems LIST] [--channels N] [--summary]\n"
                        "\n"
                        "Prints one CSV row per epoch:\n"
-                       "  time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,total\n"
+                       "  time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,qzs,irn,total\n"
                        "with the clock time of the station, the five DOPs (an empty field when too few\n"
                        "satellites are visible to form them) and the visible satellites per system.\n"
                        "For a multistation the counts are of the satellites visible at every station\n"
@@ -71,11 +71,12 @@ int runDop(const std::vector<std::string>& argv)
     // Summary: per DOP (order gdop, pdop, hdop, vdop, tdop) and per system
     // (gps, glo, gal, com, sbas, total), nothing kept per epoch.
     Range dops[5];
-    int fewest[6], most[6];
+    constexpr int kColumns = 8;
+    int fewest[kColumns], most[kColumns];
     std::fill(std::begin(fewest), std::end(fewest), INT_MAX);
     std::fill(std::begin(most), std::end(most), INT_MIN);
 
-    if (!summary) std::printf("time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,total\n");
+    if (!summary) std::printf("time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,qzs,irn,total\n");
     Progress progress(span.count);
     for (std::int64_t k = 0; k < span.count; ++k) {
         const std::int64_t clock = span.clockTime(k);
@@ -90,11 +91,11 @@ int runDop(const std::vector<std::string>& argv)
             d = engine.dilution(0, t, run.cutoffDeg());
         }
         const double values[5] = {d.gdop, d.pdop, d.hdop, d.vdop, d.tdop};
-        const int perSystem[6] = {counts.gps, counts.glonass, counts.galileo, counts.compass, counts.sbas,
-                                  counts.total()};
+        const int perSystem[kColumns] = {counts.gps,  counts.glonass, counts.galileo, counts.compass,
+                                         counts.sbas, counts.qzss,    counts.navic,   counts.total()};
         if (summary) {
             for (int i = 0; i < 5; ++i) dops[i].add(values[i]);
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < kColumns; ++i) {
                 fewest[i] = std::min(fewest[i], perSystem[i]);
                 most[i] = std::max(most[i], perSystem[i]);
             }
@@ -122,8 +123,8 @@ int runDop(const std::vector<std::string>& argv)
                 std::printf("%s,,,,%.1f\n", names[i], share);
         }
         std::printf("\nsystem,min_visible,max_visible\n");
-        const char* systems[6] = {"gps", "glo", "gal", "com", "sbas", "total"};
-        for (int i = 0; i < 6; ++i) std::printf("%s,%d,%d\n", systems[i], fewest[i], most[i]);
+        const char* systems[kColumns] = {"gps", "glo", "gal", "com", "sbas", "qzs", "irn", "total"};
+        for (int i = 0; i < kColumns; ++i) std::printf("%s,%d,%d\n", systems[i], fewest[i], most[i]);
     }
     finishStandardOutput();
     run.reportOrbitFailures();

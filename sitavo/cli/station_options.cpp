@@ -40,7 +40,7 @@ const char* const kComputationUsage =
     "  --step SECONDS       whole seconds between epochs (default: the station's, else 600);\n"
     "                       H x 3600 / SECONDS epochs\n"
     "Satellites:\n"
-    "  --systems LIST       systems taking part, of GPS,GLO,GAL,COM,SBAS (default: Sitavo.ini)\n"
+    "  --systems LIST       systems taking part, of GPS,GLO,GAL,COM,SBAS,QZS,IRN (default: Sitavo.ini)\n"
     "  --channels N         receiver channels: the N highest satellites, GPS first, then\n"
     "                       GLONASS, Galileo, Compass; 0 switches the filter off\n"
     "                       (default: Sitavo.ini; the file is never written)\n";
@@ -146,6 +146,7 @@ SystemSettings runSettings(const Arguments& args)
     }
     if (std::optional<std::string> list = args.value("systems")) {
         settings.gps = settings.glonass = settings.galileo = settings.compass = settings.sbas = 0;
+        settings.qzss = settings.navic = 0;
         size_t pos = 0;
         bool any = false;
         while (pos <= list->size()) {
@@ -165,8 +166,13 @@ SystemSettings runSettings(const Arguments& args)
                 settings.compass = 1;
             else if (equalsIgnoringCase(item, "SBAS") || equalsIgnoringCase(item, "WAAS"))
                 settings.sbas = 1;
+            else if (equalsIgnoringCase(item, "QZS") || equalsIgnoringCase(item, "QZSS"))
+                settings.qzss = 1;
+            else if (equalsIgnoringCase(item, "IRN") || equalsIgnoringCase(item, "NavIC") ||
+                     equalsIgnoringCase(item, "IRNSS"))
+                settings.navic = 1;
             else
-                throw UsageError("--systems: unknown system '" + item + "' (GPS, GLO, GAL, COM, SBAS)");
+                throw UsageError("--systems: unknown system '" + item + "' (GPS, GLO, GAL, COM, SBAS, QZS, IRN)");
             any = true;
         }
         if (!any) throw UsageError("--systems: no system given");

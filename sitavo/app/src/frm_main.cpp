@@ -64,7 +64,7 @@ struct SystemBox {
 };
 constexpr SystemBox kSystemBoxes[] = {
     {ctl::kGps, "GPS"}, {ctl::kGlonass, "Glonass"}, {ctl::kGalileo, "Galileo"}, {ctl::kCompass, "Compass"},
-    {ctl::kSbas, "WAAS"}};
+    {ctl::kSbas, "WAAS"}, {ctl::kQzss, "QZSS"}, {ctl::kNavic, "NavIC"}};
 
 /// Import commands and their formats.
 struct ImportCommand {
@@ -135,7 +135,7 @@ bool canShowDialogs() { return platform::qtHasScreen(); }
 
 const char* const kHelpText =
     "<h2>Sitavo</h2>"
-    "<p>Sitavo prévoit la visibilité des satellites GPS, Glonass, Galileo, Compass et WAAS pour une "
+    "<p>Sitavo prévoit la visibilité des satellites GPS, Glonass, Galileo, Compass, QZSS, NavIC et WAAS pour une "
     "station (ou une multistation) et une période, et en montre les graphiques et les listes.</p>"
     "<h3>Démarrer</h3>"
     "<ol><li><b>Almanach</b> : <i>Almanach &gt; Importer</i> lit un almanach (YUMA, Novatel, SSF, "
@@ -302,6 +302,8 @@ void CFrmMain::createMenus()
     addCommand(vis, cmd::kViewVisGalileo, qs("G&alileo"), qs("Visibilité des satellites Galileo"));
     addCommand(vis, cmd::kViewVisCompass, qs("&Compass"), qs("Visibilité des satellites Compass"));
     addCommand(vis, cmd::kViewVisSbas, qs("&WAAS"), qs("Visibilité des satellites WAAS"));
+    addCommand(vis, cmd::kViewVisQzss, qs("&QZSS"), qs("Visibilité des satellites QZSS"));
+    addCommand(vis, cmd::kViewVisNavic, qs("&NavIC"), qs("Visibilité des satellites NavIC"));
     addCommand(vis, cmd::kViewVisAll, qs("Visibilité globale"), qs("Visibilité de tous les satellites"));
     QMenu* dop = plots->addMenu(qs("DOP"));
     dop->setObjectName(QStringLiteral("DOP"));
@@ -547,13 +549,14 @@ void CFrmMain::UpdateTitle()
         summary->setObjectName(QStringLiteral("almanacSummary"));
         statusBar()->addPermanentWidget(summary);
     }
-    summary->setText(n.total() == 0 ? qs(txt::kNoAlmanac)
-                                    : QStringLiteral("Almanach : %1 GPS, %2 Glonass, %3 Galileo, %4 Compass, %5 WAAS")
-                                          .arg(n.gps)
-                                          .arg(n.glonass)
-                                          .arg(n.galileo)
-                                          .arg(n.compass)
-                                          .arg(n.sbas));
+    QString counts = QStringLiteral("Almanach : %1 GPS, %2 Glonass, %3 Galileo, %4 Compass, %5 WAAS")
+                         .arg(n.gps)
+                         .arg(n.glonass)
+                         .arg(n.galileo)
+                         .arg(n.compass)
+                         .arg(n.sbas);
+    if (n.qzss + n.navic > 0) counts += QStringLiteral(", %1 QZSS, %2 NavIC").arg(n.qzss).arg(n.navic);
+    summary->setText(n.total() == 0 ? qs(txt::kNoAlmanac) : counts);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,6 +570,8 @@ void CFrmMain::SetSystemCheckBoxes()
     systemBoxes_[ctl::kSbas]->setChecked(s.sbas != 0);
     systemBoxes_[ctl::kGalileo]->setChecked(s.galileo != 0);
     systemBoxes_[ctl::kCompass]->setChecked(s.compass != 0);
+    systemBoxes_[ctl::kQzss]->setChecked(s.qzss != 0);
+    systemBoxes_[ctl::kNavic]->setChecked(s.navic != 0);
 }
 
 QCheckBox* CFrmMain::systemCheckBox(int control) const
@@ -588,6 +593,8 @@ void CFrmMain::onSystemBoxClicked()
     s.sbas = systemBoxes_[ctl::kSbas]->isChecked() ? 1 : 0;
     s.galileo = systemBoxes_[ctl::kGalileo]->isChecked() ? 1 : 0;
     s.compass = systemBoxes_[ctl::kCompass]->isChecked() ? 1 : 0;
+    s.qzss = systemBoxes_[ctl::kQzss]->isChecked() ? 1 : 0;
+    s.navic = systemBoxes_[ctl::kNavic]->isChecked() ? 1 : 0;
     RecalcAllViews();
 }
 
@@ -807,7 +814,10 @@ void CFrmMain::AlmanacInformation()
     std::string file = store.currentFile;
     if (!store.saved) file += "*";
     char text[2048];
-    std::snprintf(text, sizeof text, txt::kAlmanacInfo, file.c_str(), n.gps, n.glonass, n.galileo, n.compass, n.sbas);
+    int length = std::snprintf(text, sizeof text, txt::kAlmanacInfo, file.c_str(), n.gps, n.glonass, n.galileo,
+                               n.compass, n.sbas);
+    if (n.qzss + n.navic > 0 && length > 0 && size_t(length) < sizeof text)
+        std::snprintf(text + length, sizeof text - size_t(length), ",  %d QZSS,  %d NavIC", n.qzss, n.navic);
     platform::messageBox(text, txt::kAlmanacInfoCaption, platform::Buttons::Ok, platform::Icon::Information);
 }
 

@@ -34,6 +34,8 @@ const ViewKindInfo kViewKinds[] = {
     {cmd::kViewVisCompass, {ViewKind::Visibility, 3}, "CFrmVisibilityCOM", "Visibilité Compass"},
     {cmd::kViewVisSbas, {ViewKind::Visibility, 4}, "CFrmVisibilityGEO", "Visibilité WAAS"},
     {cmd::kViewVisAll, {ViewKind::Visibility, 5}, "CFrmVisibilityALL", "Visibilité (tous)"},
+    {cmd::kViewVisQzss, {ViewKind::Visibility, 6}, "CFrmVisibilityQZS", "Visibilité QZSS"},
+    {cmd::kViewVisNavic, {ViewKind::Visibility, 7}, "CFrmVisibilityIRN", "Visibilité NavIC"},
     {cmd::kViewDopGeometric, {ViewKind::Dilution, 0}, "CFrmDilutionGEM", "DOP Géométrique"},
     {cmd::kViewDopPosition, {ViewKind::Dilution, 1}, "CFrmDilutionPOS", "DOP Position"},
     {cmd::kViewDopVertical, {ViewKind::Dilution, 2}, "CFrmDilutionVER", "DOP Vertical"},

@@ -106,7 +106,7 @@ public:
     const char* ClassName() const override { return "CFrmSky0"; }
 };
 
-/// Visibility bars of one system (kind 0..5: GPS, GLONASS, Galileo, Compass, SBAS, all).
+/// Visibility bars of one system (kind 0..7: GPS, GLONASS, Galileo, Compass, SBAS, all, QZSS, NavIC).
 class CFrmVisibility : public CFrmPlot {
     Q_OBJECT
 public:

@@ -125,7 +125,7 @@ void CQuendaCommandLineInfo::finish()
     }
     if (anySystemFlag()) {
         SystemSettings& s = app.settings();
-        s.gps = s.glonass = s.sbas = s.galileo = s.compass = 0;
+        s.gps = s.glonass = s.sbas = s.galileo = s.compass = s.qzss = s.navic = 0;
         s.gps = gps;
         s.glonass = glo;
         s.sbas = waas;
@@ -185,6 +185,8 @@ bool CQuendaApp::InitInstance()
     settings_.sbas = 0;
     settings_.galileo = 0;
     settings_.compass = 0;
+    settings_.qzss = 0;
+    settings_.navic = 0;
 
     // 6. The multistations and the work mode.
     std::string error;
@@ -234,6 +236,8 @@ bool CQuendaApp::InitInstance()
         settings_.sbas = cmdInfo_->waas;
         settings_.galileo = 0;
         settings_.compass = 0;
+        settings_.qzss = 0;
+        settings_.navic = 0;
     }
 
     // 14. The check boxes of the system bar.

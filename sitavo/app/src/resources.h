@@ -39,6 +39,8 @@ inline constexpr int kViewVisGps = 17015;
 inline constexpr int kViewVisGlonass = 17014;
 inline constexpr int kViewVisGalileo = 17294;
 inline constexpr int kViewVisCompass = 17295;
+inline constexpr int kViewVisQzss = 17296;
+inline constexpr int kViewVisNavic = 17297;
 inline constexpr int kViewVisSbas = 17013;
 inline constexpr int kViewVisAll = 16920;
 inline constexpr int kViewDopGeometric = 16993;
@@ -76,6 +78,8 @@ inline constexpr int kGlonass = 16804;
 inline constexpr int kSbas = 16805;
 inline constexpr int kGalileo = 17242;
 inline constexpr int kCompass = 17243;
+inline constexpr int kQzss = 17244;
+inline constexpr int kNavic = 17245;
 inline constexpr int kAboutVersion = 17233;
 inline constexpr int kAboutLegalNotice = 17200;
 } // namespace ctl

@@ -82,19 +82,19 @@ TEST_F(ForecastCli, ParisOverADayLooksLikeTheSky)
     ASSERT_EQ(dop.status, 0) << dop.err;
     const auto rows = csv(dop.out);
     ASSERT_EQ(rows.size(), 145u);
-    EXPECT_EQ(dop.out.substr(0, dop.out.find('\n')), "time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,total");
+    EXPECT_EQ(dop.out.substr(0, dop.out.find('\n')), "time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,qzs,irn,total");
     EXPECT_EQ(rows[1][0], "2022-01-22T00:00:00");
     EXPECT_EQ(rows[144][0], "2022-01-22T23:50:00");
     int eightToTwelve = 0, pdopOneToThree = 0;
     std::map<std::string, int> totalAt;
     for (size_t i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 12u);
+        ASSERT_EQ(rows[i].size(), 14u);
         const int gps = std::stoi(rows[i][6]);
         if (gps >= 8 && gps <= 12) ++eightToTwelve;
         const double pdop = std::stod(rows[i][2]);
         if (pdop >= 1 && pdop <= 3) ++pdopOneToThree;
         EXPECT_EQ(rows[i][7], "0"); // a GPS almanac
-        totalAt[rows[i][0]] = std::stoi(rows[i][11]);
+        totalAt[rows[i][0]] = std::stoi(rows[i][13]);
     }
     EXPECT_GE(eightToTwelve, 144 * 3 / 4);
     EXPECT_GE(pdopOneToThree, 144 * 9 / 10);
@@ -148,12 +148,12 @@ TEST_F(ForecastCli, SystemsAndChannels)
     ASSERT_EQ(four.status, 0) << four.err;
     for (const auto& r : csv(four.out))
         if (r[0] != "time") {
-            EXPECT_EQ(r[11], "4");
+            EXPECT_EQ(r[13], "4");
         }
     // GLONASS only from a GPS almanac: nothing visible, no DOP (empty fields)
     const CliRun none = runCli(with("dop", paris({"--systems", "GLO", "--hours", "1"})));
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.out.find("\n2022-01-22T00:00:00,,,,,,0,0,0,0,0,0\n"), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("\n2022-01-22T00:00:00,,,,,,0,0,0,0,0,0,0,0\n"), std::string::npos) << none.out;
 }
 
 TEST_F(ForecastCli, PositionsAgreeWithTheGpstkValue)
@@ -278,8 +278,8 @@ TEST_F(ForecastCli, StationsAndMultistationsFollowTheDialogRules)
     int fewer = 0;
     for (size_t i = 1; i < c.size(); ++i) {
         EXPECT_EQ(c[i][0], b[i][0]);
-        EXPECT_LE(std::stoi(c[i][11]), std::stoi(b[i][11]));
-        if (std::stoi(c[i][11]) < std::stoi(b[i][11])) ++fewer;
+        EXPECT_LE(std::stoi(c[i][13]), std::stoi(b[i][13]));
+        if (std::stoi(c[i][13]) < std::stoi(b[i][13])) ++fewer;
     }
     EXPECT_GT(fewer, 0);
 

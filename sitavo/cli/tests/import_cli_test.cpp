@@ -21,12 +21,16 @@ using clitest::runProgram;
 /// The "imported" and "total" counts of a summary, as "gps glo gal com waas".
 std::vector<std::string> counts(const std::string& summary)
 {
+    // QZSS and NavIC are named only when there are some
     static const std::regex line(
-        R"(\t(\d+)  GPS,  (\d+) Glonass,  (\d+) Galileo, (\d+) Compass, (\d+) WAAS\.)");
+        R"(\t(\d+)  GPS,  (\d+) Glonass,  (\d+) Galileo, (\d+) Compass, (\d+) WAAS(, (\d+) QZSS, (\d+) NavIC)?\.)");
     std::vector<std::string> found;
-    for (std::sregex_iterator it(summary.begin(), summary.end(), line), end; it != end; ++it)
-        found.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() + " " + (*it)[4].str() + " " +
-                        (*it)[5].str());
+    for (std::sregex_iterator it(summary.begin(), summary.end(), line), end; it != end; ++it) {
+        std::string c = (*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() + " " + (*it)[4].str() + " " +
+                        (*it)[5].str();
+        if ((*it)[6].matched) c += " " + (*it)[7].str() + " " + (*it)[8].str();
+        found.push_back(c);
+    }
     return found;
 }
 
@@ -64,7 +68,7 @@ TEST(CliImport, EveryRealYumaFileAndItsSavedCopy)
         ASSERT_EQ(first.size(), 2u) << run.out;
         const bool qzss = name.find("qzss") != std::string::npos;
         if (qzss) {
-            EXPECT_EQ(first[0], "0 0 0 0 0");
+            EXPECT_EQ(first[0], "0 0 0 0 0 4 0"); // J01, J02, J03 and J07
         } else {
             EXPECT_EQ(first[0].rfind("3", 0), 0u) << first[0]; // 30 or 31 GPS satellites
         }

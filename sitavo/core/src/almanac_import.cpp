@@ -272,13 +272,22 @@ std::string importFailureText(const std::string& path, int code)
 std::string importSummaryText(const std::string& path, const SystemCounts& imported, const SystemCounts& total)
 {
     const std::string name = fileNameOf(path);
-    char counts[512];
-    std::snprintf(counts, sizeof counts,
-                  " Importé !\n\nSatellites importés :\t%d  GPS,  %d Glonass,  %d Galileo, %d Compass, %d WAAS."
-                  "\n\nNombre total de satellites :\t%d  GPS,  %d Glonass,  %d Galileo, %d Compass, %d WAAS.",
-                  imported.gps, imported.glonass, imported.galileo, imported.compass, imported.sbas, total.gps,
-                  total.glonass, total.galileo, total.compass, total.sbas);
-    return name + counts;
+    // QZSS and NavIC are named only when there are some, so that the summary of
+    // the older almanacs reads as it always has.
+    const bool newSystems = imported.qzss + imported.navic + total.qzss + total.navic > 0;
+    auto counts = [&](const SystemCounts& c) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%d  GPS,  %d Glonass,  %d Galileo, %d Compass, %d WAAS", c.gps, c.glonass,
+                      c.galileo, c.compass, c.sbas);
+        std::string out = text;
+        if (newSystems) {
+            std::snprintf(text, sizeof text, ", %d QZSS, %d NavIC", c.qzss, c.navic);
+            out += text;
+        }
+        return out + ".";
+    };
+    return name + " Importé !\n\nSatellites importés :\t" + counts(imported) + "\n\nNombre total de satellites :\t" +
+           counts(total);
 }
 
 const char* healthText(int health)

@@ -27,6 +27,7 @@ constexpr std::size_t kYumaValueColumn = 27;              // values start at the
 constexpr std::size_t kSsfMaxPayload = 8192;
 constexpr std::size_t kSsfAlmanacPayload = 41;
 constexpr int kSsfAlmanacType = 73;
+constexpr int kFirstQzssPrn = 193;                        // J01 (IS-QZSS-PNT: PRN 193..202)
 
 std::int32_t applyWeekRule(std::int32_t week)
 {
@@ -350,6 +351,8 @@ int readYuma(std::string_view bytes, ImportBuffer& buffer)
             index = id % 100 + 37;
         else if (header.find("glo") != std::string::npos)
             index = id + 37;
+        else if (id >= kFirstQzssPrn && id < kFirstQzssPrn + kQzssSatellites)
+            index = indexOf(SatSystem::Qzss, static_cast<int>(id - kFirstQzssPrn + 1)); // QZSS almanacs number by PRN
         if (!validIndex(index)) continue;
 
         AlmanacRecord& r = buffer[static_cast<int>(index)];

@@ -13,6 +13,8 @@ int SystemCounts::of(SatSystem system) const
     case SatSystem::Galileo: return galileo;
     case SatSystem::Compass: return compass;
     case SatSystem::Sbas: return sbas;
+    case SatSystem::Qzss: return qzss;
+    case SatSystem::Navic: return navic;
     case SatSystem::None: break;
     }
     return total();
@@ -26,6 +28,8 @@ void SystemCounts::count(int index)
     case SatSystem::Galileo: ++galileo; break;
     case SatSystem::Compass: ++compass; break;
     case SatSystem::Sbas: ++sbas; break;
+    case SatSystem::Qzss: ++qzss; break;
+    case SatSystem::Navic: ++navic; break;
     case SatSystem::None: break;
     }
 }

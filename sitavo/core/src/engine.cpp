@@ -13,17 +13,20 @@ namespace {
 // Places of each system's channel list.
 constexpr int kListPlaces = 30;
 // Systems with a channel list, in the fixed order channels are given out.
-constexpr int kChannelLists = 4;
+constexpr int kChannelLists = 5;
 
-// The channel list of a satellite: GPS 0, GLONASS 1, Galileo 2, Compass 3;
-// SBAS and other indexes have none.
+// The channel list of a satellite: GPS and QZSS 0 (a receiver tracks QZSS on
+// its GPS channels), GLONASS 1, Galileo 2, Compass 3, NavIC 4; SBAS and other
+// indexes have none.
 int channelListOf(int index)
 {
     switch (systemOf(index)) {
-    case SatSystem::Gps: return 0;
+    case SatSystem::Gps:
+    case SatSystem::Qzss: return 0;
     case SatSystem::Glonass: return 1;
     case SatSystem::Galileo: return 2;
     case SatSystem::Compass: return 3;
+    case SatSystem::Navic: return 4;
     default: return -1;
     }
 }
@@ -274,7 +277,7 @@ void Engine::rebuildSelection(int s, ChannelSelection& sel, double cutoffDeg)
         places[at] = m;
         if (length < kListPlaces) ++length;
     }
-    // Channels go to the highest GPS satellites first, then GLONASS, Galileo, Compass.
+    // Channels go to the highest GPS satellites first, then GLONASS, Galileo, Compass, NavIC.
     int given = 0;
     for (int list = 0; list < kChannelLists; ++list)
         for (int k = 0; k < sel.lengths[list] && given < sel.channels; ++k, ++given)

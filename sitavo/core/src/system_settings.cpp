@@ -40,6 +40,8 @@ bool loadSettings(const std::string& path, SystemSettings& settings)
     settings.sbas = integerValue(doc, "SatSystems", "GEO");
     settings.galileo = integerValue(doc, "SatSystems", "GAL");
     settings.compass = integerValue(doc, "SatSystems", "COM");
+    settings.qzss = integerValue(doc, "SatSystems", "QZS");
+    settings.navic = integerValue(doc, "SatSystems", "IRN");
     return true;
 }
 
@@ -56,6 +58,8 @@ bool saveSettings(const std::string& path, const SystemSettings& settings, std::
     doc.set("SatSystems", "GEO", std::to_string(settings.sbas));
     doc.set("SatSystems", "GAL", std::to_string(settings.galileo));
     doc.set("SatSystems", "COM", std::to_string(settings.compass));
+    doc.set("SatSystems", "QZS", std::to_string(settings.qzss));
+    doc.set("SatSystems", "IRN", std::to_string(settings.navic));
     return platform::writeFileAtomically(path, doc.serialize("\r\n"), error);
 }
 

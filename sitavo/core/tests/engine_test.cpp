@@ -28,6 +28,8 @@ protected:
         settings.galileo = 1;
         settings.compass = 1;
         settings.sbas = 1;
+        settings.qzss = 1;
+        settings.navic = 1;
         const BlockSetup block{paris(), nullptr};
         engine.setUp({&block, 1});
     }
@@ -103,6 +105,11 @@ TEST_F(EngineSky, DopNeedsAsManySatellitesAsUnknowns)
          {{1, 0, 60}, {2, 90, 30}, {3, 200, 45}, {4, 250, 15}, {40, 300, 20}, {201, 150, 70}}, true},
         {"four Compass", {{264, 0, 60}, {265, 90, 30}, {266, 200, 45}, {267, 300, 20}}, true},
         {"one GPS + one of each other group", {{1, 0, 60}, {40, 90, 30}, {201, 200, 45}, {264, 300, 20}}, false},
+        // QZSS keeps GPS time: one clock for both
+        {"three GPS + one QZSS (J01)", {{1, 0, 60}, {2, 90, 30}, {3, 200, 45}, {327, 300, 20}}, true},
+        // NavIC shares the clock of Compass: C63 and I14 determine it together
+        {"three GPS + one NavIC", {{1, 0, 60}, {2, 90, 30}, {3, 200, 45}, {350, 300, 20}}, false},
+        {"three GPS + C63 + I14", {{1, 0, 60}, {2, 90, 30}, {3, 200, 45}, {326, 300, 20}, {350, 150, 70}}, true},
     };
     for (const Case& c : cases) {
         store.clear();

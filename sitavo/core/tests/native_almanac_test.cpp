@@ -188,11 +188,14 @@ TEST(NativeAlmanac, EmptyStoreWritesAFileThatDoesNotRead)
     EXPECT_EQ(readNative(path, *store), readcode::kBadFormat);
 }
 
-TEST(NativeAlmanac, AtMost166Satellites)
+TEST(NativeAlmanac, AtMostEverySatelliteOfTheTable)
 {
-    // 167 satellites written by hand (six-column blocks): the reader stops with code 3
+    // one column more than the table has satellites, written by hand (six-column
+    // blocks; the numbers repeat after the last one): the reader stops with code 3
     std::vector<std::vector<int>> blocks;
-    std::vector<int> all = nativeIndexes(167);
+    const std::vector<int> once = nativeIndexes(kNativeMaxSatellites);
+    std::vector<int> all;
+    for (int k = 0; k <= kNativeMaxSatellites; ++k) all.push_back(once[static_cast<std::size_t>(k) % once.size()]);
     for (std::size_t i = 0; i < all.size(); i += 6)
         blocks.emplace_back(all.begin() + static_cast<long>(i), all.begin() + static_cast<long>(std::min(all.size(), i + 6)));
     auto store = std::make_unique<AlmanacStore>();
@@ -201,14 +204,16 @@ TEST(NativeAlmanac, AtMost166Satellites)
     EXPECT_EQ(readNativeText(handWritten(blocks), *store), readcode::kOk);
     int present = 0;
     for (int i = 1; i < kSatTableSize; ++i) present += store->isPresent(i) ? 1 : 0;
-    EXPECT_EQ(present, 166);
+    EXPECT_EQ(present, static_cast<int>(once.size()));
 
-    // the writer refuses a store whose file could not be read back
+    // every satellite of the table is written and reads back
     auto big = std::make_unique<AlmanacStore>();
-    for (int i : all) fillSatellite(*big, i);
+    for (int i = 1; i <= kLastSatIndex; ++i)
+        if (systemOf(i) != SatSystem::Sbas) fillSatellite(*big, i);
     std::string text, error;
-    EXPECT_FALSE(formatNative(*big, text, &error));
-    EXPECT_NE(error.find("166"), std::string::npos);
+    ASSERT_TRUE(formatNative(*big, text, &error)) << error;
+    EXPECT_EQ(readNativeText(text, *store), readcode::kOk);
+    EXPECT_EQ(store->presentCounts(), big->presentCounts());
 }
 
 TEST(NativeAlmanac, TheColumnFollowsTheRunningSatelliteCount)
@@ -292,7 +297,7 @@ TEST(NativeAlmanac, DamagedFilesFailWithBadFormat)
         {"whole file", good, readcode::kOk},
         {"cut inside the second block", good.substr(0, good.size() - 40), readcode::kBadFormat},
         {"no satellite", "\n\n\n", readcode::kBadFormat},
-        {"satellite number out of the table", handWritten({{300, 999}}), readcode::kBadFormat},
+        {"satellite number out of the table", handWritten({{kSatTableSize, 999}}), readcode::kBadFormat},
         {"negative satellite number", handWritten({{-5}}), readcode::kBadFormat},
         {"binary noise", std::string(200, '\x01'), readcode::kBadFormat},
     };
@@ -438,4 +443,33 @@ TEST(SaveCommand, RemembersTheFileOrReportsTheFailure)
     EXPECT_FALSE(store->saved);
     EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue), path);
     platform::registryDelete(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue);
+}
+
+TEST(SatelliteNumbering, EverySystemWithItsRinexLabels)
+{
+    struct Case {
+        SatSystem system;
+        int number;
+        int index;
+        const char* label;
+    } cases[] = {
+        {SatSystem::Gps, 1, 1, "G01"},          {SatSystem::Gps, 37, 37, "G37"},
+        {SatSystem::Glonass, 1, 38, "R01"},     {SatSystem::Glonass, 27, 64, "R27"},
+        {SatSystem::Galileo, 63, 263, "E63"},   {SatSystem::Compass, 1, 264, "C01"},
+        {SatSystem::Compass, 20, 283, "C20"},   {SatSystem::Compass, 21, 284, "C21"},
+        {SatSystem::Compass, 63, 326, "C63"},   {SatSystem::Qzss, 1, 327, "J01"},
+        {SatSystem::Qzss, 10, 336, "J10"},      {SatSystem::Navic, 1, 337, "I01"},
+        {SatSystem::Navic, 14, 350, "I14"},
+    };
+    auto store = std::make_unique<AlmanacStore>();
+    for (const Case& c : cases) {
+        EXPECT_EQ(indexOf(c.system, c.number), c.index) << c.label;
+        EXPECT_EQ(systemOf(c.index), c.system) << c.label;
+        EXPECT_EQ(store->label(c.index, true), c.label);
+        EXPECT_EQ(store->label(c.index, false), std::to_string(c.number));
+    }
+    for (auto [system, beyond] : {std::pair{SatSystem::Compass, 64}, {SatSystem::Qzss, 11}, {SatSystem::Navic, 15}})
+        EXPECT_EQ(indexOf(system, beyond), 0);
+    // a cleared record is absent at every index, the last ones included
+    for (int i = 0; i < kSatTableSize; ++i) EXPECT_FALSE(store->isPresent(i)) << i;
 }

@@ -138,7 +138,7 @@ TEST(RealAlmanacFiles, MalformedYumaFailsWithBadFormat)
               "orekit_MALFORMED_wrong_yuma.txt\n\nMauvais format de fichier. Echec de l'importation de fichier.");
 }
 
-TEST(RealAlmanacFiles, QzssNumbersLandAtIndexesOfNoSystem)
+TEST(RealAlmanacFiles, QzssYumaAlmanacFillsTheQzssSatellites)
 {
     if (!sharedDataPresent()) GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
     FixedWeek week;
@@ -146,18 +146,19 @@ TEST(RealAlmanacFiles, QzssNumbersLandAtIndexesOfNoSystem)
     const std::string path = sharedFile("yuma/orekit_qzss_q2019034_wk1015.alm");
     ImportOutcome o = importAlmanac(*store, path, AlmanacFormat::Yuma, std::nullopt);
     ASSERT_EQ(o.code, readcode::kOk);
-    EXPECT_EQ(o.imported.total(), 0);
-    EXPECT_EQ(o.total.total(), 0);
-    SystemSettings all;
-    all.sbas = all.galileo = all.compass = 1;
-    for (int prn : {193, 194, 195, 199}) {
-        EXPECT_TRUE(store->isPresent(prn)) << prn;
-        EXPECT_EQ(systemOf(prn), SatSystem::None);
-        EXPECT_FALSE(isSelected(*store, all, prn, false)) << prn;
-        EXPECT_FALSE(store->isUsable(prn, all)) << prn;
-        EXPECT_EQ((*store)[prn].week, 2039);
+    EXPECT_EQ(o.imported.qzss, 4);
+    EXPECT_EQ(o.imported.total(), 4);
+    SystemSettings qzss;
+    qzss.qzss = 1;
+    // PRN 193, 194, 195 and 199 are J01, J02, J03 and J07
+    for (int number : {1, 2, 3, 7}) {
+        const int index = indexOf(SatSystem::Qzss, number);
+        EXPECT_TRUE(store->isUsable(index, qzss)) << number;
+        EXPECT_EQ((*store)[index].week, 2039);
+        EXPECT_EQ(store->label(index, true), "J0" + std::to_string(number));
     }
-    EXPECT_EQ(store->healthyUsedCounts(all).total(), 0);
+    EXPECT_FALSE(store->isPresent(193));
+    EXPECT_EQ(store->healthyUsedCounts(qzss).total(), 4);
 }
 
 TEST(RealAlmanacFiles, NovatelGlonassLogHoldsNoAlmaRecord)

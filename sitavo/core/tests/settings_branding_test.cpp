@@ -33,6 +33,7 @@ TEST(SettingsFile, EdgeCases)
         {"names in any case, blanks and comments",
          "# settings\n[satsystems]\n  gps =  1 \n\tGlo\t=\t1\n[CHANNELFILTER]\nused=1\n", {1, 1, 0, 0, 0, 1, 12}},
         {"empty file", "", {0, 0, 0, 0, 0, 0, 12}},
+        {"QZSS and NavIC", "[SatSystems]\nQZS=1\nIRN=1\n", {0, 0, 0, 0, 0, 0, 12, 1, 1}},
     };
     for (const Case& c : cases) {
         const std::string path = writeTemp("Sitavo.ini", c.text);
@@ -45,6 +46,8 @@ TEST(SettingsFile, EdgeCases)
         EXPECT_EQ(s.compass, c.expected.compass) << c.name;
         EXPECT_EQ(s.channelFilter, c.expected.channelFilter) << c.name;
         EXPECT_EQ(s.channelCount, c.expected.channelCount) << c.name;
+        EXPECT_EQ(s.qzss, c.expected.qzss) << c.name;
+        EXPECT_EQ(s.navic, c.expected.navic) << c.name;
     }
     SystemSettings untouched;
     untouched.channelCount = 20;
@@ -60,6 +63,7 @@ TEST(SettingsFile, SaveWritesCrLfAndReadsBack)
     SystemSettings s;
     s.gps = 0;
     s.galileo = 1;
+    s.qzss = 1;
     s.channelFilter = 1;
     s.channelCount = 40;
     std::string error;
@@ -67,13 +71,16 @@ TEST(SettingsFile, SaveWritesCrLfAndReadsBack)
     const std::string text = readAll(path);
     EXPECT_NE(text.find("[Sitavo]\r\nVersion=1.0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[ChannelFilter]\r\nUsed=1\r\nNumberOfChannels=40\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("[SatSystems]\r\nGPS=0\r\nGLO=1\r\nGEO=0\r\nGAL=1\r\nCOM=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[SatSystems]\r\nGPS=0\r\nGLO=1\r\nGEO=0\r\nGAL=1\r\nCOM=0\r\nQZS=1\r\nIRN=0\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("Keep=yes"), std::string::npos);
     SystemSettings back;
     ASSERT_TRUE(loadSettings(path, back));
     EXPECT_EQ(back.gps, 0);
     EXPECT_EQ(back.glonass, 1);
     EXPECT_EQ(back.galileo, 1);
+    EXPECT_EQ(back.qzss, 1);
     EXPECT_EQ(back.channelFilter, 1);
     EXPECT_EQ(back.channelCount, 40);
     EXPECT_FALSE(saveSettings(tempPath("no-folder/Sitavo.ini"), s, &error));

@@ -5,6 +5,8 @@
 #include "sitavo/branding.h"
 #include "sitavo/geodesy.h"
 
+#include "platform/atomic_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +28,11 @@ TEST(ShippedData, NominalAlmanacHoldsThreeConstellations)
     auto store = std::make_unique<AlmanacStore>();
     ASSERT_EQ(readNative(shipped("Almanac.alm"), *store), readcode::kOk);
     EXPECT_EQ(store->presentCounts(), (SystemCounts{24, 24, 24, 0, 0}));
+    // written again byte for byte (the numbering of every system it holds is kept)
+    std::string again, original;
+    ASSERT_TRUE(formatNative(*store, again));
+    ASSERT_TRUE(platform::readFile(shipped("Almanac.alm"), original));
+    EXPECT_EQ(again, original);
     EXPECT_EQ(store->healthyUsedCounts(SystemSettings{1, 1, 1, 1, 1, 0, 12}), (SystemCounts{24, 24, 24, 0, 0}));
     struct Expected {
         SatSystem system;

@@ -76,6 +76,8 @@ std::string satelliteLabel(int index, bool allSystems)
     case SatSystem::Glonass: return format("R%02.0f", double(shownNumber(index)));
     case SatSystem::Galileo: return format("E%02.0f", double(shownNumber(index)));
     case SatSystem::Compass: return format("C%02.0f", double(shownNumber(index)));
+    case SatSystem::Qzss: return format("J%02.0f", double(shownNumber(index)));
+    case SatSystem::Navic: return format("I%02.0f", double(shownNumber(index)));
     case SatSystem::Sbas: return format("X%02.0f", double(shownNumber(index)));
     case SatSystem::None: break;
     }
@@ -90,6 +92,8 @@ const char* systemName(SatSystem system)
     case SatSystem::Galileo: return text::kGalileo;
     case SatSystem::Compass: return text::kCompass;
     case SatSystem::Sbas: return text::kSbas;
+    case SatSystem::Qzss: return text::kQzss;
+    case SatSystem::Navic: return text::kNavic;
     case SatSystem::None: break;
     }
     return "";

@@ -40,6 +40,8 @@ constexpr NamedView kViewNames[] = {
     {"visibility-gal", ViewKind::Visibility, kVisibilityGalileo},
     {"visibility-com", ViewKind::Visibility, kVisibilityCompass},
     {"visibility-sbas", ViewKind::Visibility, kVisibilitySbas},
+    {"visibility-qzs", ViewKind::Visibility, kVisibilityQzss},
+    {"visibility-irn", ViewKind::Visibility, kVisibilityNavic},
     {"visibility-all", ViewKind::Visibility, kVisibilityAll},
     {"dop-gdop", ViewKind::Dilution, 0},
     {"dop-pdop", ViewKind::Dilution, 1},
@@ -126,6 +128,8 @@ SatRange visibilityRange(int variant)
     case kVisibilityGalileo: return systemRange(SatSystem::Galileo);
     case kVisibilityCompass: return systemRange(SatSystem::Compass);
     case kVisibilitySbas: return systemRange(SatSystem::Sbas);
+    case kVisibilityQzss: return systemRange(SatSystem::Qzss);
+    case kVisibilityNavic: return systemRange(SatSystem::Navic);
     default: return systemRange(SatSystem::None);
     }
 }
@@ -167,6 +171,8 @@ std::string PlotView::title() const
         case kVisibilityGalileo: return std::string(text::kVisibilityTitle) + " " + text::kGalileo;
         case kVisibilityCompass: return std::string(text::kVisibilityTitle) + " " + text::kCompass;
         case kVisibilitySbas: return std::string(text::kVisibilityTitle) + " " + text::kSbas;
+        case kVisibilityQzss: return std::string(text::kVisibilityTitle) + " " + text::kQzss;
+        case kVisibilityNavic: return std::string(text::kVisibilityTitle) + " " + text::kNavic;
         default: return std::string(text::kVisibilityTitle) + " " + text::kAllSystems;
         }
     case ViewKind::Dilution:

@@ -132,9 +132,10 @@ TEST_F(PlotsOnTheEngine, EveryViewOfAStationHasCurvesInTheirRanges)
         const ViewSpec spec = *viewFromName(name);
         const RecordingPlot plot = fill(spec, "Paris");
         const bool emptySystem = spec.kind == ViewKind::Visibility &&
-                                 (spec.variant == kVisibilityCompass || spec.variant == kVisibilitySbas);
+                                 (spec.variant == kVisibilityCompass || spec.variant == kVisibilitySbas ||
+                                  spec.variant == kVisibilityQzss || spec.variant == kVisibilityNavic);
         if (emptySystem) {
-            EXPECT_TRUE(plot.curves.empty()); // no Compass or SBAS satellite takes part
+            EXPECT_TRUE(plot.curves.empty()); // no Compass, SBAS, QZSS or NavIC satellite takes part
             continue;
         }
         ASSERT_FALSE(plot.curves.empty());

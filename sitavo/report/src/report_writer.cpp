@@ -125,6 +125,13 @@ public:
 
 private:
     std::string shortName(int index) const { return calc_.engine().store().label(index, true); }
+    /// Whether the almanac holds QZSS or NavIC satellites (their columns and rows are
+    /// shown only then, so that the reports of other almanacs read as they always have).
+    bool hasNewSystems() const
+    {
+        const SystemCounts n = calc_.engine().store().presentCounts();
+        return n.qzss + n.navic > 0;
+    }
 
     Reporter& r_;
     ReportInputs& in_;
@@ -176,16 +183,21 @@ void ScriptWriter::stationBlock()
 
     struct SystemRow {
         const char* label;
-        int first;
-        int last;
+        SatSystem system;
     };
-    static constexpr SystemRow kRows[] = {{"GPS satellites", 1, 37},
-                                          {"Glonass satellites", 38, 64},
-                                          {"Galileo satellites", 201, 263},
-                                          {"Compass satellites", 264, 283}};
+    static constexpr SystemRow kRows[] = {{"GPS satellites", SatSystem::Gps},
+                                          {"Glonass satellites", SatSystem::Glonass},
+                                          {"Galileo satellites", SatSystem::Galileo},
+                                          {"Compass satellites", SatSystem::Compass},
+                                          {"QZSS satellites", SatSystem::Qzss},
+                                          {"NavIC satellites", SatSystem::Navic}};
+    const bool newSystems = hasNewSystems();
     for (const SystemRow& row : kRows) {
+        // QZSS and NavIC rows appear when the almanac holds such satellites.
+        if (!newSystems && (row.system == SatSystem::Qzss || row.system == SatSystem::Navic)) continue;
         std::string names;
-        for (int n = row.first; n <= row.last; ++n)
+        const SatRange range = systemRange(row.system);
+        for (int n = range.first; n < range.end; ++n)
             if (calc_.engine().isUsable(n)) names += shortName(n) + " ";
         if (names.empty()) names = "- aucun -";
         r_.tabbedsmall(row.label, "%s", names.c_str());
@@ -300,12 +312,16 @@ void ScriptWriter::elevationAzimuth(const std::vector<ReportEpoch>& epochs)
 void ScriptWriter::dopList(const std::vector<ReportEpoch>& epochs)
 {
     r_.escapedLine("/variable DOPLIMIT \"%s\" %.1f", "Limite critique GDOP", in_.gdopLimit);
-    r_.escapedLine("proc /markcritics { time gdop tdop pdop hdop vdop gps glo gal com total } {");
+    const bool newSystems = hasNewSystems();
+    const char* more = newSystems ? " qzs irn" : "";
+    r_.escapedLine("proc /markcritics { time gdop tdop pdop hdop vdop gps glo gal com%s total } {", more);
     r_.escapedLine("global DOPLIMIT");
     r_.rawLine("\tif { \"$gdop\" != \"\" && $gdop>$DOPLIMIT } { /tabmarknextred }");
-    r_.escapedLine("\t/autoset $time $gdop $tdop $pdop $hdop $vdop $gps $glo $gal $com $total");
+    r_.escapedLine("\t/autoset $time $gdop $tdop $pdop $hdop $vdop $gps $glo $gal $com%s $total",
+                   newSystems ? " $qzs $irn" : "");
     r_.escapedLine("}");
-    r_.escapedLine("/autotab %s", "Temps GDOP TDOP PDOP HDOP VDOP GPS GLN GAL COM Total");
+    r_.escapedLine("/autotab %s", newSystems ? "Temps GDOP TDOP PDOP HDOP VDOP GPS GLN GAL COM QZS IRN Total"
+                                             : "Temps GDOP TDOP PDOP HDOP VDOP GPS GLN GAL COM Total");
 
     for (const ReportEpoch& e : epochs) {
         if (isNoon(e.clockTime)) r_.anno("12 am");
@@ -314,8 +330,10 @@ void ScriptWriter::dopList(const std::vector<ReportEpoch>& epochs)
             dops += available(v) ? Reporter::format("\"%2.2f\" ", v) : std::string("\"\" ");
         const TimeOfDay at = timeOfDay(e.clockTime);
         // Numbers and quotes only: nothing in this line comes from a name.
-        r_.rawLine("/markcritics %02d:%02d %s \"%2d\" \"%2d\" \"%2d\" \"%2d\" \"%2d\" ", at.hours, at.minutes,
-                   dops.c_str(), e.counts.gps, e.counts.glonass, e.counts.galileo, e.counts.compass,
+        const std::string extra =
+            newSystems ? Reporter::format("\"%2d\" \"%2d\" ", e.counts.qzss, e.counts.navic) : std::string();
+        r_.rawLine("/markcritics %02d:%02d %s \"%2d\" \"%2d\" \"%2d\" \"%2d\" %s\"%2d\" ", at.hours, at.minutes,
+                   dops.c_str(), e.counts.gps, e.counts.glonass, e.counts.galileo, e.counts.compass, extra.c_str(),
                    e.counts.total());
     }
 }

@@ -28,8 +28,8 @@
 
 namespace sitavo {
 
-/// Most satellites a native file holds.
-inline constexpr int kNativeMaxSatellites = 166;
+/// Most satellites a native file holds: every satellite of the table.
+inline constexpr int kNativeMaxSatellites = kLastSatIndex;
 /// Satellites per block of the native file.
 inline constexpr int kNativeBlockColumns = 6;
 /// Width of one field of the native file [characters].
@@ -46,14 +46,14 @@ inline constexpr int kWrongSize = 4;
 
 /// @brief Reads a native almanac file into `table` (cleared first); a reader code:
 /// 0 at least one satellite read, 1 cannot open, 3 bad format (no satellite, more
-/// than 166, a block shorter than 13 lines or a field outside its line).
+/// than the table holds, a block shorter than 13 lines or a field outside its line).
 int readNative(const std::string& path, AlmanacStore& table);
 
 /// @brief The same on the bytes of a file (lines end in LF or CR LF).
 int readNativeText(std::string_view text, AlmanacStore& table);
 
 /// @brief The text of the native file of `table` (lines end in CR LF). False with a
-/// reason when the file would not read back: more than 166 satellites, or a value
+/// reason when the file would not read back: more satellites than the table holds, or a value
 /// that does not fit its 10-character field.
 bool formatNative(const AlmanacStore& table, std::string& text, std::string* error = nullptr);
 
@@ -67,7 +67,7 @@ bool writeNative(const std::string& path, const AlmanacStore& table, std::string
 /// l'almanach <path>!" (with the reason) is shown and nothing changes.
 bool saveAlmanac(AlmanacStore& store, const std::string& path);
 
-/// @brief Number of satellites the native file of `table` holds (1..283 without SBAS, A > 0).
+/// @brief Number of satellites the native file of `table` holds (every index but SBAS, A > 0).
 int nativeSatelliteCount(const AlmanacStore& table);
 
 /// A resolved data file and whether it exists.

@@ -1,14 +1,16 @@
 #pragma once
 // One satellite of the almanac table, in the units every computation uses.
 // The record is trivially copyable and is always copied whole.
+#include "sitavo/sat_index.h"
+
 #include <cstdint>
 
 namespace sitavo {
 
 struct AlmanacRecord {
     /// SatIndex when present and healthy, -SatIndex when present but unhealthy;
-    /// any other value (the clear value is 300) means absent.
-    std::int32_t index = 300;
+    /// any other value (the clear value is the table size) means absent.
+    std::int32_t index = kSatTableSize;
     std::int32_t used = 0;   ///< 1 when the satellite takes part in computations
     std::int32_t health = 0; ///< almanac health word as imported (0 = healthy)
     double eccentricity = 0;         ///< [-]

@@ -1,5 +1,5 @@
 #pragma once
-// The almanac in memory: a fixed table of 300 records, one per SatIndex.
+// The almanac in memory: a fixed table of records, one per SatIndex.
 // The program keeps one store for the whole run; an import fills a second
 // table of the same shape (ImportBuffer) and merges it into the store.
 #include "sitavo/almanac_record.h"
@@ -11,15 +11,18 @@
 
 namespace sitavo {
 
-/// Satellites per system, in the order GPS, GLONASS, Galileo, Compass, SBAS.
+/// Satellites per system, in the order GPS, GLONASS, Galileo, Compass, SBAS,
+/// QZSS, NavIC.
 struct SystemCounts {
     int gps = 0;
     int glonass = 0;
     int galileo = 0;
     int compass = 0;
     int sbas = 0;
+    int qzss = 0;
+    int navic = 0;
 
-    int total() const { return gps + glonass + galileo + compass + sbas; }
+    int total() const { return gps + glonass + galileo + compass + sbas + qzss + navic; }
     /// @brief The counter of a system (None: the total).
     int of(SatSystem system) const;
     /// @brief Adds one to the counter of the system of `index` (none for other indexes).
@@ -36,17 +39,17 @@ public:
 
     /// @brief Every record zeroed with index 300.
     void clear();
-    /// @brief Records 1..283 cleared except SBAS 120..138, which keep their contents.
+    /// @brief Every record cleared except SBAS 120..138, which keep their contents.
     void clearKeepingSbas();
 
-    /// @brief Present: |index| equals the SatIndex (false for 0 and outside 1..299).
+    /// @brief Present: |index| equals the SatIndex (false for 0 and outside the table).
     bool isPresent(int index) const;
     /// @brief Healthy: index equals the SatIndex.
     bool isHealthy(int index) const;
     /// @brief Present, used and of an enabled system (the usable test of every computation).
     bool isUsable(int index, const SystemSettings& settings) const;
 
-    /// @brief Label of a satellite: "G07", "R12", "E05", "C03", an SBAS name or "X%02d";
+    /// @brief Label of a satellite: "G07", "R12", "E05", "C03", "J02", "I05", an SBAS name or "X%02d";
     /// without the letter the shown number (an SBAS name stays a name).
     std::string label(int index, bool withLetter) const;
 
@@ -74,7 +77,7 @@ private:
 /// An import reads into a table shaped like the store, then merges it.
 using ImportBuffer = AlmanacStore;
 
-/// @brief The selection test: n in 1..299, present, used, in one of the five
+/// @brief The selection test: n in the table, present, used, in one of the
 /// system ranges and, when checkSystem is set, of an enabled system.
 bool isSelected(const AlmanacStore& store, const SystemSettings& settings, int index,
                 bool checkSystem);

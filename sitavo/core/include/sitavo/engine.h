@@ -27,17 +27,20 @@ namespace sitavo {
 
 /// Unknowns of the DOP model: receiver X, Y, Z, then one clock offset each
 /// for GPS, GLONASS and Galileo and a fourth shared by the other systems
-/// (Compass and SBAS).
+/// (Compass, SBAS and NavIC). QZSS keeps GPS time (its signals are built to
+/// be used with GPS, its time offset to GPS is broadcast and corrected), so
+/// it shares the GPS clock.
 inline constexpr int kDopUnknowns = 7;
 inline constexpr int kClockGroups = 4;
 /// Prior cofactor of every unknown (the diagonal of the starting matrix).
 inline constexpr double kDopPriorCofactor = 1e6;
 
-/// @brief The clock group of a satellite: 0 GPS, 1 GLONASS, 2 Galileo, 3 every other index.
+/// @brief The clock group of a satellite: 0 GPS and QZSS, 1 GLONASS, 2 Galileo, 3 every other index.
 constexpr int clockGroupOf(int index)
 {
     switch (systemOf(index)) {
-    case SatSystem::Gps: return 0;
+    case SatSystem::Gps:
+    case SatSystem::Qzss: return 0;
     case SatSystem::Glonass: return 1;
     case SatSystem::Galileo: return 2;
     default: return 3;

@@ -68,7 +68,7 @@ public:
 
     /// @brief Visible at every station (n must be usable).
     bool visibleEverywhere(std::int64_t clockTime, int index);
-    /// @brief Satellites 1..283 visible at every station, per system; rewrites the flags.
+    /// @brief Satellites visible at every station, per system; rewrites the flags.
     SystemCounts countCommon(std::int64_t clockTime);
     /// @brief Mean azimuth and elevation over the stations, and whether the
     /// satellite is visible at all of them (and the mean direction is not

@@ -1,6 +1,6 @@
 #pragma once
-// The program-wide satellite-system settings: the five system switches and
-// the receiver channel filter.
+// The program-wide satellite-system settings: the system switches and the
+// receiver channel filter.
 #include "sitavo/sat_index.h"
 
 #include <string>
@@ -12,9 +12,11 @@ struct SystemSettings {
     int glonass = 1;        ///< GLONASS switch (38..64)
     int sbas = 0;           ///< SBAS switch (120..138)
     int galileo = 0;        ///< Galileo switch (201..263)
-    int compass = 0;        ///< Compass switch (264..283)
+    int compass = 0;        ///< Compass switch (264..326)
     int channelFilter = 0;  ///< 1: limit the satellites per epoch to channelCount
     int channelCount = 12;  ///< receiver channels; the settings file admits 12..64
+    int qzss = 0;           ///< QZSS switch (327..336)
+    int navic = 0;          ///< NavIC switch (337..350)
 
     /// @brief Whether a system takes part (None: never).
     bool enabled(SatSystem system) const
@@ -25,6 +27,8 @@ struct SystemSettings {
         case SatSystem::Galileo: return galileo != 0;
         case SatSystem::Compass: return compass != 0;
         case SatSystem::Sbas: return sbas != 0;
+        case SatSystem::Qzss: return qzss != 0;
+        case SatSystem::Navic: return navic != 0;
         case SatSystem::None: break;
         }
         return false;
@@ -36,8 +40,8 @@ inline constexpr int kMinChannels = 12;
 inline constexpr int kMaxChannels = 64;
 
 /// @brief Reads "Sitavo.ini" into `settings`: "ChannelFilter"/"Used" and
-/// "NumberOfChannels" (taken only within 12..64) and the five "SatSystems"
-/// switches; a missing key reads as 0. False, with `settings` unchanged, when the
+/// "NumberOfChannels" (taken only within 12..64) and the "SatSystems" switches
+/// (GPS, GLO, GEO, GAL, COM, QZS, IRN); a missing key reads as 0. False, with `settings` unchanged, when the
 /// file cannot be read.
 bool loadSettings(const std::string& path, SystemSettings& settings);
 

@@ -34,7 +34,7 @@ private:
 };
 
 /// @brief Name of a satellite's curve or row: "G%02.0f", "R%02.0f", "E%02.0f",
-/// "C%02.0f", "X%02.0f" of its number within its system. In the view of all
+/// "C%02.0f", "J%02.0f", "I%02.0f", "X%02.0f" of its number within its system. In the view of all
 /// systems every satellite is "S%02.0f" of its SatIndex, so that satellites of
 /// different systems with the same number keep apart rows ("S05" is G05,
 /// "S38" R01, "S201" E01).
@@ -62,6 +62,8 @@ inline constexpr const char* kGlonass = "Glonass";
 inline constexpr const char* kGalileo = "Galileo";
 inline constexpr const char* kCompass = "Compass";
 inline constexpr const char* kSbas = "WAAS";
+inline constexpr const char* kQzss = "QZSS";
+inline constexpr const char* kNavic = "NavIC";
 /// The systems of the view of all systems, in its title.
 inline constexpr const char* kAllSystems = "tous systèmes";
 /// Separator of a caption and its value in the information block.

@@ -44,6 +44,8 @@ inline constexpr int kVisibilityGalileo = 2;
 inline constexpr int kVisibilityCompass = 3;
 inline constexpr int kVisibilitySbas = 4;
 inline constexpr int kVisibilityAll = 5;
+inline constexpr int kVisibilityQzss = 6;
+inline constexpr int kVisibilityNavic = 7;
 /// DOP variants 0..4 are the selectors (0 GDOP, 1 PDOP, 2 VDOP, 3 HDOP, 4 TDOP);
 /// 5 draws all five with lines and points, 6 all five with lines only.
 inline constexpr int kDopAll = 5;
@@ -54,7 +56,7 @@ inline constexpr double kDopCap = 20.0;
 
 struct ViewSpec {
     ViewKind kind = ViewKind::Elevation;
-    int variant = 0; ///< Visibility 0..5, Dilution 0..6, else 0
+    int variant = 0; ///< Visibility 0..7, Dilution 0..6, else 0
 };
 
 /// @brief The view of a name of "sitavo-cli plot --view" ("elevation", "count",
@@ -98,16 +100,16 @@ struct FillResult {
 /// the plot holds: a PlotView lives as long as its plot shows it.
 ///
 /// Curve limit: the plot holds 256 curves. A view makes at most one curve per
-/// satellite, and the system ranges hold 166 satellites (37 GPS, 27 GLONASS,
-/// 19 SBAS, 63 Galileo, 20 Compass), so even the view of all systems with a
-/// full almanac fits. Should the plot have no room left (curves of someone
+/// satellite, and the system ranges hold 233 satellites (37 GPS, 27 GLONASS,
+/// 19 SBAS, 63 Galileo, 63 Compass, 10 QZSS, 14 NavIC), so even the view of
+/// all systems with a full almanac fits. Should the plot have no room left (curves of someone
 /// else in the same plot), the satellites that find none are left out in
 /// SatIndex order, the curves made so far stay as they are, and
 /// FillResult::noRoom counts them for the caller to say so.
 class PlotView {
 public:
     /// The most curves a view keeps track of.
-    static constexpr int kCurveTableSize = 300;
+    static constexpr int kCurveTableSize = kSatTableSize;
 
     PlotView(Graphon& plot, ViewSpec spec);
     PlotView(const PlotView&) = delete;
