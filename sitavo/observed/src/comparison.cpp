@@ -50,10 +50,12 @@ int elevationCell(double elevation)
 int satIndexOf(sondrel::SatelliteId id)
 {
     switch (id.system) {
-    case 'G': return id.prn >= 1 && id.prn <= 37 ? id.prn : 0;
-    case 'R': return id.prn >= 1 && id.prn <= 27 ? 37 + id.prn : 0;
-    case 'E': return id.prn >= 1 && id.prn <= 63 ? 200 + id.prn : 0;
-    case 'C': return id.prn >= 1 && id.prn <= 20 ? 263 + id.prn : 0;
+    case 'G': return indexOf(SatSystem::Gps, id.prn);
+    case 'R': return indexOf(SatSystem::Glonass, id.prn);
+    case 'E': return indexOf(SatSystem::Galileo, id.prn);
+    case 'C': return indexOf(SatSystem::Compass, id.prn);
+    case 'J': return indexOf(SatSystem::Qzss, id.prn);
+    case 'I': return indexOf(SatSystem::Navic, id.prn);
     case 'S': return id.prn >= 20 && id.prn <= 38 ? 100 + id.prn : 0; // PRN 120..138
     default: return 0;
     }
@@ -62,12 +64,9 @@ int satIndexOf(sondrel::SatelliteId id)
 sondrel::SatelliteId satelliteOf(int index)
 {
     switch (systemOf(index)) {
-    case SatSystem::Gps: return {'G', index};
-    case SatSystem::Glonass: return {'R', index - 37};
-    case SatSystem::Galileo: return {'E', index - 200};
-    case SatSystem::Compass: return {'C', index - 263};
     case SatSystem::Sbas: return {'S', index - 100};
     case SatSystem::None: break;
+    default: return {systemLetter(systemOf(index)), shownNumber(index)};
     }
     return {' ', 0};
 }
