@@ -4,13 +4,85 @@
 #include "csv_text.h"
 #include "station_options.h"
 
+#include "almanac_options.h"
+
 #include "sitavo/geodesy.h"
+#include "sitavo/obstacle_file.h"
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 namespace sitavo::cli {
+namespace {
+
+/// The station's position: the options, else the header of the file.
+Ecef stationPosition(const Arguments& args, const sondrel::ObservationScan& scan)
+{
+    if (args.has("lat") || args.has("lon")) {
+        if (!args.has("lat") || !args.has("lon")) throw UsageError("--lat and --lon go together");
+        const double lat = *args.number("lat");
+        const double lon = *args.number("lon");
+        if (lat < -90 || lat > 90) throw UsageError("--lat: a latitude lies within -90..90 degrees");
+        if (lon < -180 || lon > 180) throw UsageError("--lon: a longitude lies within -180..180 degrees");
+        const double height = args.number("height").value_or(0.0);
+        if (std::fabs(height) > 1.0e7) throw UsageError("--height: not a height near the Earth's surface");
+        return geodeticToEcef(lat, lon, height);
+    }
+    if (args.has("height")) throw UsageError("--height goes with --lat/--lon");
+    const double* p = scan.header.position;
+    const double r = std::hypot(p[0], p[1], p[2]);
+    if (!(r > 6.0e6 && r < 7.0e6))
+        throw Failure("the observation file has no approximate position near the Earth's surface: give --lat and --lon");
+    return Ecef{p[0], p[1], p[2]};
+}
+
+} // namespace
+
+std::vector<std::string> observedOptions()
+{
+    return {"obs", "almanac", "cutoff", "lat", "lon", "height", "mask", "systems"};
+}
+
+const char* const kObservedOptionsUsage =
+    "  --obs FILE         the observation file\n"
+    "  --cutoff DEG       cut-off of \"predicted\" (default 15)\n"
+    "  --lat, --lon, --height\n"
+    "                     the station (default: the approximate position of the file)\n"
+    "  --mask FILE        an obstacle file of the station\n"
+    "  --systems LIST     compare these systems only (default: every system)\n";
+
+ObservedRun::ObservedRun(const Arguments& args)
+{
+    const std::string obs = args.required("obs");
+    if (!args.has("almanac"))
+        throw UsageError("give the almanac or orbit files of the observation days with --almanac");
+    cutoffDeg = args.number("cutoff").value_or(kDefaultObservedCutoffDeg);
+    if (!(cutoffDeg >= 0 && cutoffDeg <= 85)) throw UsageError("--cutoff: degrees within 0..85");
+    if (std::optional<std::string> file = args.value("mask")) {
+        std::string error;
+        if (!readObstacleFile(*file, mask, &error)) throw Failure("--mask: " + *file + ": " + error);
+    }
+
+    scan = scanObservations(obs);
+    if (scan.epochs.empty()) throw Failure(obs + ": no observation epochs");
+    station = stationPosition(args, scan);
+
+    store = loadAlmanacOption(args, scan.firstEpoch);
+    // Every system takes part unless --systems names some; no channel limit.
+    settings = runSettings(args);
+    if (!args.has("systems")) settings.gps = settings.glonass = settings.galileo = settings.compass = settings.sbas = 1;
+    settings.channelFilter = 0;
+    engine = std::make_unique<Engine>(*store, settings);
+    const BlockSetup block{station, &mask};
+    engine->setUp(std::span<const BlockSetup>(&block, 1));
+
+    Progress progress(static_cast<std::int64_t>(scan.epochs.size()));
+    comparison = observed::compareWithForecast(scan, *engine, cutoffDeg,
+                                               [&progress](std::int64_t done, std::int64_t) { progress.step(done); });
+    for (int index : comparison.orbitFailures)
+        std::fprintf(stderr, "sitavo-cli: no orbit for %s: left out\n", observed::satelliteOf(index).label().c_str());
+}
 
 sondrel::ObservationScan scanObservations(const std::string& path)
 {

@@ -6,6 +6,9 @@
 #include "station_options.h"
 
 #include "almanac_options.h"
+#if SITAVO_CLI_OBSERVATIONS
+#include "report_observations.h"
+#endif
 
 #include "sitavo/branding.h"
 #include "sitavo/report/report_writer.h"
@@ -47,6 +50,8 @@ std::string usage()
                "                     dops        DOPs and satellites per system (Dops.mp)\n"
                "                     visibility  station and span only (Sichtbar.mp)\n"
                "                     best        station and span only (BestAusw.mp)\n"
+               "                     observations  an observation file and the forecast of its\n"
+               "                                 epochs (Observations.mp, options below)\n"
                "  --out DIR          folder of the script and the pages (made when missing)\n"
                "  --gdop-limit X     critical GDOP of the DOP list: rows above it are marked\n"
                "                     (default 6.0)\n"
@@ -54,7 +59,11 @@ std::string usage()
                "A script that the report libraries cannot run is reported on standard error with\n"
                "the lines \"Problems evaluating macro file <script>:\" and the reason (exit status 1).\n"
                "Dates in the report follow the locale of LC_TIME.\n\n") +
-           kAlmanacOptionUsage + kComputationUsage;
+           kAlmanacOptionUsage + kComputationUsage
+#if SITAVO_CLI_OBSERVATIONS
+           + kObservationReportUsage
+#endif
+        ;
 }
 
 /// "UTC+01:00": the name of the zone of a station that has no zone name of its own.
@@ -76,11 +85,18 @@ ReportKind kindOf(const std::string& word)
 
 int runReport(const std::vector<std::string>& argv)
 {
+    // The kind decides the options: look for it first.
+    std::string kindWord;
+    for (std::size_t i = 0; i + 1 < argv.size(); ++i)
+        if (argv[i] == "--kind") kindWord = argv[i + 1];
+        else if (argv[i].rfind("--kind=", 0) == 0) kindWord = argv[i].substr(7);
+    const bool observations = kindWord == "observations";
     std::vector<std::string> options = computationOptions();
     options.insert(options.end(), {"kind", "out", "gdop-limit"});
+    if (observations) options = {"kind", "out", "obs", "almanac", "cutoff", "lat", "lon", "height", "mask", "systems"};
     const Arguments args(argv, options);
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
-    const ReportKind kind = kindOf(args.required("kind"));
+    const ReportKind kind = observations ? ReportKind::Visibility : kindOf(args.required("kind"));
     std::string out = args.required("out");
     if (out.empty()) throw UsageError("--out: a folder is needed");
     // An absolute folder: a script that sources another one (see the writer) names it in full.
@@ -88,6 +104,13 @@ int runReport(const std::vector<std::string>& argv)
         char cwd[4096];
         if (::getcwd(cwd, sizeof cwd) == nullptr) throw Failure("the current folder cannot be read");
         out = platform::withSlash(cwd) + out;
+    }
+    if (observations) {
+#if SITAVO_CLI_OBSERVATIONS
+        return runObservationReport(argv, out);
+#else
+        throw UsageError("--kind observations: this sitavo-cli is built without the observation scanner");
+#endif
     }
     double gdopLimit = kDefaultGdopLimit;
     if (std::optional<double> limit = args.number("gdop-limit")) {

@@ -214,3 +214,27 @@ TEST(ObservedCli, BadArguments)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObservationReportCli, ScriptAndPages)
+{
+    const std::string out = std::string(std::getenv("SITAVO_TEST_SANDBOX")) + "/observations";
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    clitest::CliRun run = runCli({"report", "--kind", "observations", "--obs", kFixtures + "rinex3_mixed.rnx",
+                                  "--almanac", std::string(SITAVO_SOURCE_DIR) + "/data/Almanac.alm", "--out", out});
+    ::unsetenv("LC_ALL");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, out + "/Observations.htm\n");
+    const std::string page = clitest::readText(out + "/m_Observations_00.htm");
+    for (const char* text : {"Observations", "RINEX 3.04", "MIX3", "Prévu", "E11", "C20"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+
+    // The kind's own options: a station span makes no sense for it.
+    clitest::CliRun bad = runCli({"report", "--kind", "observations", "--obs", kFixtures + "rinex3_mixed.rnx",
+                                  "--almanac", "x.alm", "--start", "2021-01-01T00:00", "--out", out});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown option --start"), std::string::npos) << bad.err;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "sitavo/geodesy.h"
 #include "sitavo/station_geometry.h"
 #include "sitavo/report/reporter.h"
+#include "script_support.h"
 
 #include "kernova/degree.h"
 #include "kernova/mbcs.h"
@@ -76,31 +77,6 @@ bool isNoon(std::int64_t t)
     std::int64_t s = t % kSecondsPerDay;
     if (s < 0) s += kSecondsPerDay;
     return s == kNoon;
-}
-
-/// The degree sign in the script's own encoding (UTF-8).
-const char* scriptDegreeSign()
-{
-    return CMBCS::sIsMBCSInUse() != 0 ? CMBCS::degreeSignOfCodePage(kUtf8CodePage) : CMBCS::sGetDegSign();
-}
-
-/// A text of the foundation library with its degree sign turned into the script's.
-std::string withScriptDegreeSign(std::string text)
-{
-    const std::string local = CMBCS::sGetDegSign();
-    const std::string wanted = scriptDegreeSign();
-    if (local.empty() || local == wanted) return text;
-    for (size_t at = text.find(local); at != std::string::npos; at = text.find(local, at + wanted.size()))
-        text.replace(at, local.size(), wanted);
-    return text;
-}
-
-/// "N 48° 51.396'": the hemisphere letter, then degrees and decimal minutes of |angle|.
-std::string hemisphereAngle(double angleDeg, const char* positive, const char* negative)
-{
-    const char* letter = angleDeg < 0 ? negative : positive;
-    const tDegree angle(std::fabs(angleDeg), tDegree::DEGREE);
-    return std::string(letter) + " " + withScriptDegreeSign(angle.OutDM(tDegree::DEGREE, 3, DOF_DEGREE_SIGN));
 }
 
 std::string dateTimeText(std::int64_t clockTime)
@@ -338,57 +314,6 @@ void ScriptWriter::dopList(const std::vector<ReportEpoch>& epochs)
     }
 }
 
-/// The name of the numbered script: the number just before the extension of
-/// the file name ("Dops.mp" -> "Dops3.mp"), or after a name without one.
-std::string numberedName(const std::string& path, int number)
-{
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + std::to_string(number);
-    return path.substr(0, dot) + std::to_string(number) + path.substr(dot);
-}
-
-/// The process-wide number of the next numbered script.
-int nextScriptNumber()
-{
-    static int counter = 0;
-    return counter++;
-}
-
-void reportFileProblem(const ReportInputs& in, const char* what, const std::string& file, const std::string& why)
-{
-    platform::messageBox(std::string(what) + "\n" + file + "\n\n" + why, in.productName, platform::Buttons::Ok,
-                         platform::Icon::Error);
-}
-
-/// Writes the indirection script at `path` that sources `numbered`; false with the reason.
-bool writeIndirection(const std::string& path, const std::string& numbered, std::string& why)
-{
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        why = platform::errorText(errno);
-        return false;
-    }
-    std::string text = "#\n"
-                       "# Please note: The intended script is now evaluated\n"
-                       "#              with help of the following indirection.\n"
-                       "#\n"
-                       "encoding system \"utf-8\"\n";
-    std::string sourced = numbered;
-    for (char& c : sourced)
-        if (c == '\\') c = '/';
-    text += "source \"" + Reporter::escape(sourced) + "\"\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        why = platform::errorText(!written ? writeErrno : errno);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const char* reportFileName(ReportKind kind)
@@ -438,20 +363,12 @@ int writeReportScript(ReportInputs& in, const std::vector<ReportEpoch>& epochs, 
     if (path == nullptr || !prepared(in)) return 0;
     CMultiCalc& calc = *in.calc;
 
-    std::string target = path;
-    if (CMBCS::sIsMBCSInUse() != 0) {
-        const std::string numbered = numberedName(target, nextScriptNumber());
-        std::string why;
-        if (!writeIndirection(target, numbered, why)) {
-            reportFileProblem(in, "Le fichier de rapport ne peut pas être créé :", target, why);
-            return 0;
-        }
-        target = numbered;
-    }
+    const std::string target = scriptTarget(path, in.productName);
+    if (target.empty()) return 0;
 
     Reporter reporter(target.c_str(), in.productName.c_str(), false);
     if (!reporter.isOpen()) {
-        reportFileProblem(in, "Le fichier de rapport ne peut pas être créé :", target, reporter.openError());
+        reportFileProblem(in.productName, kCannotCreate, target, reporter.openError());
         return 0;
     }
     // The reporter of this report while it is written (also when writing throws).
@@ -472,7 +389,7 @@ int writeReportScript(ReportInputs& in, const std::vector<ReportEpoch>& epochs, 
     std::string why;
     const bool finished = reporter.finish(&why);
     if (!finished) {
-        reportFileProblem(in, "Le fichier de rapport n'a pas pu être écrit entièrement :", target, why);
+        reportFileProblem(in.productName, kNotWrittenWhole, target, why);
         return 0;
     }
     return 1;

@@ -1,0 +1,57 @@
+// sitavo-cli report --kind observations: the report "Observations" of an
+// observation file and the forecast of its epochs, and its HTML pages.
+#include "observation_options.h"
+#include "report_observations.h"
+
+#include "sitavo/branding.h"
+#include "sitavo/report/observation_report.h"
+#include "sitavo/station_geometry.h"
+
+#include "folium/report_host.h"
+#include "platform/folders.h"
+
+#include <clocale>
+#include <cstdio>
+
+namespace sitavo::cli {
+
+const char* const kObservationReportUsage =
+    "\n"
+    "  --kind observations --obs FILE --almanac FILE... [--cutoff DEG] [--lat DEG --lon DEG\n"
+    "  [--height M]] [--mask FILE] [--systems LIST] --out DIR\n"
+    "                     the report Observations (Observations.mp): what the observation\n"
+    "                     file holds and the forecast of its epochs against what the receiver\n"
+    "                     tracked (as sitavo-cli observed; default cut-off 15 degrees)\n";
+
+int runObservationReport(const std::vector<std::string>& argv, const std::string& folder)
+{
+    std::vector<std::string> options = observedOptions();
+    options.insert(options.end(), {"kind", "out"});
+    const Arguments args(argv, options);
+    if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_TIME, "");
+    const ObservedRun run(args);
+    std::string why;
+    if (!platform::makeDirectories(folder, &why)) throw Failure("cannot create the folder " + folder + ": " + why);
+
+    ObservationReportInputs inputs;
+    inputs.scan = &run.scan;
+    inputs.comparison = &run.comparison;
+    inputs.station = run.station;
+    inputs.cutoffDeg = run.cutoffDeg;
+    inputs.obstructionPercent = maskCoverPercent(&run.mask);
+    inputs.orbitFiles = args.values("almanac");
+    inputs.productName = brandingProductName();
+    inputs.legalNotice = brandingLegalNotice();
+    const std::string script = platform::withSlash(folder) + kObservationReportFile;
+    if (writeObservationReport(inputs, script.c_str()) == 0) return kExitFailure;
+
+    std::string frameset;
+    if (folium::convertReportToHtml(script, folder, nullptr, &frameset) != 0) return kExitFailure;
+    std::printf("%s\n", frameset.c_str());
+    finishStandardOutput();
+    return kExitOk;
+}
+
+} // namespace sitavo::cli

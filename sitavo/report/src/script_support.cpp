@@ -1,0 +1,107 @@
+#include "script_support.h"
+
+#include "sitavo/report/reporter.h"
+
+#include "kernova/degree.h"
+#include "kernova/mbcs.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+namespace sitavo {
+namespace {
+
+constexpr int kUtf8CodePage = 65001;
+
+/// A text of the foundation library with its degree sign turned into the script's.
+std::string withScriptDegreeSign(std::string text)
+{
+    const std::string local = CMBCS::sGetDegSign();
+    const std::string wanted = scriptDegreeSign();
+    if (local.empty() || local == wanted) return text;
+    for (size_t at = text.find(local); at != std::string::npos; at = text.find(local, at + wanted.size()))
+        text.replace(at, local.size(), wanted);
+    return text;
+}
+
+/// The name of the numbered script: the number just before the extension of
+/// the file name ("Dops.mp" -> "Dops3.mp"), or after a name without one.
+std::string numberedName(const std::string& path, int number)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + std::to_string(number);
+    return path.substr(0, dot) + std::to_string(number) + path.substr(dot);
+}
+
+/// The process-wide number of the next numbered script.
+int nextScriptNumber()
+{
+    static int counter = 0;
+    return counter++;
+}
+
+/// Writes the indirection script at `path` that sources `numbered`; false with the reason.
+bool writeIndirection(const std::string& path, const std::string& numbered, std::string& why)
+{
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        why = platform::errorText(errno);
+        return false;
+    }
+    std::string text = "#\n"
+                       "# Please note: The intended script is now evaluated\n"
+                       "#              with help of the following indirection.\n"
+                       "#\n"
+                       "encoding system \"utf-8\"\n";
+    std::string sourced = numbered;
+    for (char& c : sourced)
+        if (c == '\\') c = '/';
+    text += "source \"" + Reporter::escape(sourced) + "\"\n";
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        why = platform::errorText(!written ? writeErrno : errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const char* scriptDegreeSign()
+{
+    return CMBCS::sIsMBCSInUse() != 0 ? CMBCS::degreeSignOfCodePage(kUtf8CodePage) : CMBCS::sGetDegSign();
+}
+
+std::string hemisphereAngle(double angleDeg, const char* positive, const char* negative)
+{
+    const char* letter = angleDeg < 0 ? negative : positive;
+    const tDegree angle(std::fabs(angleDeg), tDegree::DEGREE);
+    return std::string(letter) + " " + withScriptDegreeSign(angle.OutDM(tDegree::DEGREE, 3, DOF_DEGREE_SIGN));
+}
+
+void reportFileProblem(const std::string& productName, const char* what, const std::string& file, const std::string& why)
+{
+    platform::messageBox(std::string(what) + "\n" + file + "\n\n" + why, productName, platform::Buttons::Ok,
+                         platform::Icon::Error);
+}
+
+std::string scriptTarget(const std::string& path, const std::string& productName)
+{
+    if (CMBCS::sIsMBCSInUse() == 0) return path;
+    const std::string numbered = numberedName(path, nextScriptNumber());
+    std::string why;
+    if (!writeIndirection(path, numbered, why)) {
+        reportFileProblem(productName, kCannotCreate, path, why);
+        return {};
+    }
+    return numbered;
+}
+
+} // namespace sitavo
