@@ -71,7 +71,9 @@ ObservedRun::ObservedRun(const Arguments& args)
     store = loadAlmanacOption(args, scan.firstEpoch);
     // Every system takes part unless --systems names some; no channel limit.
     settings = runSettings(args);
-    if (!args.has("systems")) settings.gps = settings.glonass = settings.galileo = settings.compass = settings.sbas = 1;
+    if (!args.has("systems"))
+        settings.gps = settings.glonass = settings.galileo = settings.compass = settings.sbas = settings.qzss =
+            settings.navic = 1;
     settings.channelFilter = 0;
     engine = std::make_unique<Engine>(*store, settings);
     const BlockSetup block{station, &mask};

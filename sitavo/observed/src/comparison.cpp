@@ -47,28 +47,39 @@ int elevationCell(double elevation)
 
 } // namespace
 
+namespace {
+
+SatSystem systemOfLetter(char letter)
+{
+    switch (letter) {
+    case 'G': return SatSystem::Gps;
+    case 'R': return SatSystem::Glonass;
+    case 'E': return SatSystem::Galileo;
+    case 'C': return SatSystem::Compass;
+    case 'J': return SatSystem::Qzss;
+    case 'I': return SatSystem::Navic;
+    case 'S': return SatSystem::Sbas;
+    default: return SatSystem::None;
+    }
+}
+
+/// RINEX labels SBAS satellites by PRN minus 100 (S20 is PRN 120).
+constexpr int kSbasLabelOffset = 100;
+
+} // namespace
+
 int satIndexOf(sondrel::SatelliteId id)
 {
-    switch (id.system) {
-    case 'G': return indexOf(SatSystem::Gps, id.prn);
-    case 'R': return indexOf(SatSystem::Glonass, id.prn);
-    case 'E': return indexOf(SatSystem::Galileo, id.prn);
-    case 'C': return indexOf(SatSystem::Compass, id.prn);
-    case 'J': return indexOf(SatSystem::Qzss, id.prn);
-    case 'I': return indexOf(SatSystem::Navic, id.prn);
-    case 'S': return id.prn >= 20 && id.prn <= 38 ? 100 + id.prn : 0; // PRN 120..138
-    default: return 0;
-    }
+    const SatSystem system = systemOfLetter(id.system);
+    return indexOf(system, system == SatSystem::Sbas ? id.prn + kSbasLabelOffset : id.prn);
 }
 
 sondrel::SatelliteId satelliteOf(int index)
 {
-    switch (systemOf(index)) {
-    case SatSystem::Sbas: return {'S', index - 100};
-    case SatSystem::None: break;
-    default: return {systemLetter(systemOf(index)), shownNumber(index)};
-    }
-    return {' ', 0};
+    const SatSystem system = systemOf(index);
+    if (system == SatSystem::Sbas) return {'S', index - kSbasLabelOffset};
+    if (system == SatSystem::None) return {' ', 0};
+    return {systemLetter(system), shownNumber(index)};
 }
 
 double Counts::shareTracked() const
