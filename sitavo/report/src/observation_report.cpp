@@ -232,32 +232,15 @@ void ObservationScript::missedPasses()
 int writeObservationReport(const ObservationReportInputs& in, const char* path)
 {
     if (path == nullptr || in.scan == nullptr) return 0;
-    const std::string target = scriptTarget(path, in.productName);
-    if (target.empty()) return 0;
-    Reporter reporter(target.c_str(), in.productName.c_str(), false);
-    if (!reporter.isOpen()) {
-        reportFileProblem(in.productName, kCannotCreate, target, reporter.openError());
-        return 0;
-    }
-    struct Current {
-        explicit Current(Reporter& r) { currentReporter = &r; }
-        ~Current() { currentReporter = nullptr; }
-    } current(reporter);
-    reporter.pageframe("%s / %s", in.productName.c_str(), in.legalNotice.c_str());
-    reporter.title("%s: %s", in.productName.c_str(), kObservationReportTitle);
-    ObservationScript script(reporter, in);
-    script.fileBlock();
-    reporter.escapedLine("\n# presentation specific code");
-    reporter.escapedLine("# -----------------\n");
-    script.comparisonTable();
-    script.satelliteTable();
-    script.missedPasses();
-    std::string why;
-    if (!reporter.finish(&why)) {
-        reportFileProblem(in.productName, kNotWrittenWhole, target, why);
-        return 0;
-    }
-    return 1;
+    return writeScript(path, in.productName, in.legalNotice, kObservationReportTitle, [&](Reporter& reporter) {
+        ObservationScript script(reporter, in);
+        script.fileBlock();
+        reporter.escapedLine("\n# presentation specific code");
+        reporter.escapedLine("# -----------------\n");
+        script.comparisonTable();
+        script.satelliteTable();
+        script.missedPasses();
+    });
 }
 
 } // namespace sitavo

@@ -363,36 +363,16 @@ int writeReportScript(ReportInputs& in, const std::vector<ReportEpoch>& epochs, 
     if (path == nullptr || !prepared(in)) return 0;
     CMultiCalc& calc = *in.calc;
 
-    const std::string target = scriptTarget(path, in.productName);
-    if (target.empty()) return 0;
-
-    Reporter reporter(target.c_str(), in.productName.c_str(), false);
-    if (!reporter.isOpen()) {
-        reportFileProblem(in.productName, kCannotCreate, target, reporter.openError());
-        return 0;
-    }
-    // The reporter of this report while it is written (also when writing throws).
-    struct Current {
-        explicit Current(Reporter& r) { currentReporter = &r; }
-        ~Current() { currentReporter = nullptr; }
-    } current(reporter);
-    reporter.pageframe("%s / %s", in.productName.c_str(), in.legalNotice.c_str());
-    reporter.title("%s: %s", in.productName.c_str(), reportTitle(kind));
-    ScriptWriter writer(reporter, in, calc);
-    writer.stationBlock();
-    if (hasBody(kind)) {
-        writer.bodyHead();
-        if (kind == ReportKind::IntervalList) writer.intervalList(epochs);
-        if (kind == ReportKind::ElevationAzimuth) writer.elevationAzimuth(epochs);
-        if (kind == ReportKind::DopList) writer.dopList(epochs);
-    }
-    std::string why;
-    const bool finished = reporter.finish(&why);
-    if (!finished) {
-        reportFileProblem(in.productName, kNotWrittenWhole, target, why);
-        return 0;
-    }
-    return 1;
+    return writeScript(path, in.productName, in.legalNotice, reportTitle(kind), [&](Reporter& reporter) {
+        ScriptWriter writer(reporter, in, calc);
+        writer.stationBlock();
+        if (hasBody(kind)) {
+            writer.bodyHead();
+            if (kind == ReportKind::IntervalList) writer.intervalList(epochs);
+            if (kind == ReportKind::ElevationAzimuth) writer.elevationAzimuth(epochs);
+            if (kind == ReportKind::DopList) writer.dopList(epochs);
+        }
+    });
 }
 
 } // namespace sitavo

@@ -104,4 +104,30 @@ std::string scriptTarget(const std::string& path, const std::string& productName
     return numbered;
 }
 
+int writeScript(const std::string& path, const std::string& productName, const std::string& legalNotice,
+                const char* title, const std::function<void(Reporter&)>& body)
+{
+    const std::string target = scriptTarget(path, productName);
+    if (target.empty()) return 0;
+    Reporter reporter(target.c_str(), productName.c_str(), false);
+    if (!reporter.isOpen()) {
+        reportFileProblem(productName, kCannotCreate, target, reporter.openError());
+        return 0;
+    }
+    // The reporter of this report while it is written (also when writing throws).
+    struct Current {
+        explicit Current(Reporter& r) { currentReporter = &r; }
+        ~Current() { currentReporter = nullptr; }
+    } current(reporter);
+    reporter.pageframe("%s / %s", productName.c_str(), legalNotice.c_str());
+    reporter.title("%s: %s", productName.c_str(), title);
+    body(reporter);
+    std::string why;
+    if (!reporter.finish(&why)) {
+        reportFileProblem(productName, kNotWrittenWhole, target, why);
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace sitavo

@@ -2,9 +2,12 @@
 // What every report script writer shares: the file a script goes to, the
 // messages about files that cannot be written, and the texts of angles with
 // the script's degree sign.
+#include <functional>
 #include <string>
 
 namespace sitavo {
+
+class Reporter;
 
 inline constexpr const char* kCannotCreate = "Le fichier de rapport ne peut pas être créé :";
 inline constexpr const char* kNotWrittenWhole = "Le fichier de rapport n'a pas pu être écrit entièrement :";
@@ -15,6 +18,14 @@ inline constexpr const char* kNotWrittenWhole = "Le fichier de rapport n'a pas p
 /// the interpreter's system encoding set to UTF-8. Empty when that short
 /// script cannot be written (a message box then names the file and the reason).
 std::string scriptTarget(const std::string& path, const std::string& productName);
+
+/// @brief Writes a report script to `path` (through scriptTarget): the header,
+/// the page frame with the legal notice, the title "<product>: <title>", what
+/// `body` writes and the footer, with the reporter current while it is
+/// written. 1 when the script was written; 0 when it could not be (a message
+/// box then names the file and the reason).
+int writeScript(const std::string& path, const std::string& productName, const std::string& legalNotice,
+                const char* title, const std::function<void(Reporter&)>& body);
 
 /// @brief A message box naming a report file that cannot be written and why.
 void reportFileProblem(const std::string& productName, const char* what, const std::string& file,
