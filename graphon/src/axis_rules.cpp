@@ -1,6 +1,7 @@
 #include "axis_rules.h"
 
 #include "kernova/ttime.h"
+#include "platform/c_numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,7 +162,7 @@ int tickDecimals(double first, double step)
     }
     auto decimalsOf = [](const char* format, double v) {
         char text[64];
-        std::snprintf(text, sizeof text, format, v);
+        platform::snprintfC(text, sizeof text, format, v);
         std::string s(text);
         std::size_t point = s.find('.');
         if (point != std::string::npos) {
@@ -178,7 +179,7 @@ int tickDecimals(double first, double step)
 std::string decimalsFormat(int decimals)
 {
     char format[16];
-    std::snprintf(format, sizeof format, "%%.%df", std::clamp(decimals, 0, 15));
+    platform::snprintfC(format, sizeof format, "%%.%df", std::clamp(decimals, 0, 15));
     return format;
 }
 
@@ -207,7 +208,7 @@ std::string formatNumber(const char* format, double value)
 {
     char text[128];
     if (!isDoubleFormat(format)) format = "%g";
-    std::snprintf(text, sizeof text, format, value);
+    platform::snprintfC(text, sizeof text, format, value);
     return text;
 }
 
@@ -217,18 +218,18 @@ std::string axisText(const AxisText& axis, double v)
     tTime t(v);
     char text[64];
     if (axis.gpsSeconds) {
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(t.get_GPSsecs()));
+        platform::snprintfC(text, sizeof text, "%d", static_cast<int>(t.get_GPSsecs()));
         return text;
     }
     int year, month, day, hour, minute;
     double second;
     t.get_caldat(year, month, day, hour, minute, second, tTime::DEFAULT, kTimeResolution);
     switch (axis.timeStyle) {
-    case 0: std::snprintf(text, sizeof text, "%02d:%02d:%.2f", hour, minute, second); break;
-    case 1: std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, static_cast<int>(second)); break;
-    case 4: std::snprintf(text, sizeof text, "%02d-%02d-%04d", day, month, year); break;
+    case 0: platform::snprintfC(text, sizeof text, "%02d:%02d:%.2f", hour, minute, second); break;
+    case 1: platform::snprintfC(text, sizeof text, "%02d:%02d:%02d", hour, minute, static_cast<int>(second)); break;
+    case 4: platform::snprintfC(text, sizeof text, "%02d-%02d-%04d", day, month, year); break;
     default:
-        std::snprintf(text, sizeof text, "%02d-%02d-%04d: %02d:%02d:%02d", day, month, year, hour, minute,
+        platform::snprintfC(text, sizeof text, "%02d-%02d-%04d: %02d:%02d:%02d", day, month, year, hour, minute,
                       static_cast<int>(second));
         break;
     }

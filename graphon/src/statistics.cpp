@@ -1,5 +1,7 @@
 #include "statistics.h"
 
+#include "platform/c_numbers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,13 +90,13 @@ std::string statisticsText(int k, const LineFit& f, const std::string& yUnit)
     char text[256];
     switch (k) {
     case 0:
-        std::snprintf(text, sizeof text, "y = %.4lf [%s] %+.4lf [%s]/%s * x", f.a, y, f.b * u.seconds, y, u.text);
+        platform::snprintfC(text, sizeof text, "y = %.4lf [%s] %+.4lf [%s]/%s * x", f.a, y, f.b * u.seconds, y, u.text);
         break;
-    case 1: std::snprintf(text, sizeof text, "Média = %.4lf [%s]", f.mean, y); break;
-    case 2: std::snprintf(text, sizeof text, "EMQ = %.4lf [%s]", f.rms, y); break;
-    case 3: std::snprintf(text, sizeof text, "Std.Dev. offset = %.4lf [%s]", f.sdA, y); break;
+    case 1: platform::snprintfC(text, sizeof text, "Média = %.4lf [%s]", f.mean, y); break;
+    case 2: platform::snprintfC(text, sizeof text, "EMQ = %.4lf [%s]", f.rms, y); break;
+    case 3: platform::snprintfC(text, sizeof text, "Std.Dev. offset = %.4lf [%s]", f.sdA, y); break;
     case 4:
-        std::snprintf(text, sizeof text, "Std.Dev. inclinado = %.4lf [%s]/%s", f.sdB * u.seconds, y, u.text);
+        platform::snprintfC(text, sizeof text, "Std.Dev. inclinado = %.4lf [%s]/%s", f.sdB * u.seconds, y, u.text);
         break;
     default: return {};
     }

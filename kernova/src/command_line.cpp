@@ -1,5 +1,7 @@
 #include "kernova/command_line.h"
 
+#include "platform/c_numbers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <memory>
 #include <new>
 #include <set>
@@ -180,13 +181,6 @@ std::size_t helpWord(const char* p)
     return 0;
 }
 
-locale_t cLocale()
-{
-    // Values are read with "." as the decimal mark whatever the user's locale.
-    static locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 class Reader {
 public:
     explicit Reader(const char* text) : p_(text) {}
@@ -339,7 +333,7 @@ private:
         case kReal: {
             char* end = nullptr;
             errno = 0;
-            double value = ::strtod_l(q, &end, cLocale());
+            double value = platform::strtodC(q, &end);
             if (end == q || (errno == ERANGE && std::isinf(value))) return false;
             static_cast<double*>(o.storage)[index] = value;
             q = end;

@@ -1,6 +1,7 @@
 #include "kernova/degree.h"
 
 #include "kernova/mbcs.h"
+#include "platform/c_numbers.h"
 #include "text_ring.h"
 #include "time_math.h"
 
@@ -29,20 +30,11 @@ const char* lookup(int id)
     return text != nullptr ? text : "";
 }
 
-std::string printf1(const char* format, double v)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
-
 /// @brief "%02.0f" below one decimal, else zero-padded with two integer digits.
 std::string twoDigitField(double v, int decimals)
 {
-    if (decimals < 1) return printf1("%02.0f", v);
-    char format[32];
-    std::snprintf(format, sizeof format, "%%0%d.%df", decimals + 3, decimals);
-    return printf1(format, v);
+    if (decimals < 1) return platform::formatC("%02.0f", v);
+    return platform::formatC("%0*.*f", decimals + 3, decimals, v);
 }
 
 /// What surrounds the numbers of an angle text.
@@ -88,9 +80,7 @@ std::string textD(const tDegree& angle, tDegree::Unit unit, int decimals, int fl
     case tDegree::GRAD: angle.GetGrad(value, decimals, d.range); break;
     default: value = angle.GetRad(d.range); break;
     }
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", std::max(decimals, 0), std::fabs(value));
-    return d.prefix + buf + d.symbol;
+    return d.prefix + platform::formatC("%.*f", std::max(decimals, 0), std::fabs(value)) + d.symbol;
 }
 
 std::string textDM(const tDegree& angle, tDegree::Unit unit, int decimals, int flags)

@@ -1,5 +1,6 @@
 #include "kernova/len_unit.h"
 
+#include "platform/c_numbers.h"
 #include "text_ring.h"
 #include "time_math.h"
 
@@ -120,10 +121,7 @@ int tLenUnit::DecimalPlaces(double resolutionMm) const
 const char* tLenUnit::TextF(double v, int decimals)
 {
     decimals = std::clamp(decimals, 0, kMaxDecimals);
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, v);
-    return numberRing().store(std::move(text));
+    return numberRing().store(platform::formatC("%.*f", decimals, v));
 }
 
 const char* tLenUnit::Text(double metres, int decimals) const

@@ -2,29 +2,10 @@
 // bytes of the degree sign, and the answers under pinned locales.
 #include "kernova/mbcs.h"
 
-#include <clocale>
+#include "locale_guard.h"
+
 #include <gtest/gtest.h>
 #include <string>
-
-namespace {
-
-// Sets LC_ALL for the life of the object; `ok` tells whether the locale exists.
-class PinnedLocale {
-public:
-    explicit PinnedLocale(const char* name)
-    {
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        previous_ = current != nullptr ? current : "C";
-        ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~PinnedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    bool ok = false;
-
-private:
-    std::string previous_;
-};
-
-} // namespace
 
 TEST(Mbcs, CodesetsMapToCodePagesCharSetsAndDegreeSigns)
 {
@@ -79,8 +60,8 @@ TEST(Mbcs, AnswersFollowTheLocale)
     };
     int tried = 0;
     for (const Case& c : cases) {
-        PinnedLocale pinned(c.locale);
-        if (!pinned.ok) continue; // locales-all provides them; a bare system may not
+        LocaleGuard pinned(c.locale);
+        if (!pinned.ok()) continue; // locales-all provides them; a bare system may not
         ++tried;
         EXPECT_EQ(CMBCS::sIsMBCSInUse(), c.mbcs) << c.locale;
         EXPECT_EQ(CMBCS::sGetCodePage(), c.codePage) << c.locale;

@@ -1,5 +1,6 @@
 #include "tim.h"
 
+#include "platform/c_numbers.h"
 #include "platform/message_box.h"
 
 #include <atomic>
@@ -142,17 +143,6 @@ bool folderExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...)
-{
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 // Length of `text` cut to at most `limit` bytes without splitting a UTF-8 sequence.
 std::size_t cutLength(const std::string& text, std::size_t limit)
 {
@@ -249,9 +239,9 @@ TIM* TIM::create(int withProgramPath, const char* const* argv, TimOutputCallback
     // through an evaluated script, so that no character of the folder name
     // is ever substituted.
     if (!tim->programFolder_.empty()) {
-        tim->setGlobal("PI", formatted("%.18f", M_PI));
-        tim->setGlobal("WGSA", formatted("%.18f", kWgs84A));
-        tim->setGlobal("WGSB", formatted("%.18f", kWgs84B));
+        tim->setGlobal("PI", platform::formatC("%.18f", M_PI));
+        tim->setGlobal("WGSA", platform::formatC("%.18f", kWgs84A));
+        tim->setGlobal("WGSB", platform::formatC("%.18f", kWgs84B));
         std::string folder;
         tim->convert(tim->programFolder_.c_str(), false, std::string::npos, folder);
         tim->setGlobal("EXEDIR", folder);
@@ -325,17 +315,17 @@ const char* TIM::getResult()
 
 void TIM::setResultDouble(double value)
 {
-    setResultRaw(formatted("%.15f", value).c_str());
+    setResultRaw(platform::formatC("%.15f", value).c_str());
 }
 
 void TIM::setResultLong(long value)
 {
-    setResultRaw(formatted("%ld", value).c_str());
+    setResultRaw(platform::formatC("%ld", value).c_str());
 }
 
 void TIM::setResultInt(int value)
 {
-    setResultRaw(formatted("%d", value).c_str());
+    setResultRaw(platform::formatC("%d", value).c_str());
 }
 
 void TIM::setResultText(const char* text)
@@ -369,12 +359,12 @@ int TIM::setVar(const char* name, const char* text)
 
 int TIM::setVarDouble(const char* name, double value)
 {
-    return setGlobal(name, formatted("%.15f", value));
+    return setGlobal(name, platform::formatC("%.15f", value));
 }
 
 int TIM::setVarLong(const char* name, long value)
 {
-    return setGlobal(name, formatted("%ld", value));
+    return setGlobal(name, platform::formatC("%ld", value));
 }
 
 int TIM::setVarText(const char* name, const char* text)

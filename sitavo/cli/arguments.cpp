@@ -1,8 +1,9 @@
 #include "arguments.h"
 
+#include "platform/c_numbers.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,11 +75,8 @@ std::optional<double> Arguments::number(const std::string& name) const
 {
     std::optional<std::string> v = value(name);
     if (!v) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    double d = std::strtod(v->c_str(), &end);
-    if (v->empty() || *end != '\0' || errno != 0 || !std::isfinite(d))
-        throw UsageError("--" + name + ": '" + *v + "' is not a number");
+    double d = 0;
+    if (!platform::parseDouble(*v, d)) throw UsageError("--" + name + ": '" + *v + "' is not a number");
     return d;
 }
 
@@ -86,12 +84,10 @@ std::optional<long> Arguments::integer(const std::string& name) const
 {
     std::optional<std::string> v = value(name);
     if (!v) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long l = std::strtol(v->c_str(), &end, 10);
-    if (v->empty() || *end != '\0' || errno != 0)
+    long long l = 0;
+    if (!platform::parseInteger(*v, l) || l < LONG_MIN || l > LONG_MAX)
         throw UsageError("--" + name + ": '" + *v + "' is not a whole number");
-    return l;
+    return static_cast<long>(l);
 }
 
 std::string Arguments::required(const std::string& name) const

@@ -3,8 +3,9 @@
 #include "arguments.h"
 #include "cli_command.h"
 #include "station_options.h"
-
 #include "almanac_options.h"
+
+#include "platform/c_numbers.h"
 
 #include <algorithm>
 #include <climits>
@@ -52,9 +53,9 @@ struct Range {
 void printDop(double v)
 {
     if (std::isfinite(v))
-        std::printf(",%.3f", v);
+        platform::printfC(",%.3f", v);
     else
-        std::printf(",");
+        platform::printfC(",");
 }
 
 int runDop(const std::vector<std::string>& argv)
@@ -76,7 +77,7 @@ int runDop(const std::vector<std::string>& argv)
     std::fill(std::begin(fewest), std::end(fewest), INT_MAX);
     std::fill(std::begin(most), std::end(most), INT_MIN);
 
-    if (!summary) std::printf("time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,qzs,irn,total\n");
+    if (!summary) platform::printfC("time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,qzs,irn,total\n");
     Progress progress(span.count);
     for (std::int64_t k = 0; k < span.count; ++k) {
         const std::int64_t clock = span.clockTime(k);
@@ -100,31 +101,31 @@ int runDop(const std::vector<std::string>& argv)
                 most[i] = std::max(most[i], perSystem[i]);
             }
         } else {
-            std::printf("%s", isoClockTime(clock).c_str());
+            platform::printfC("%s", isoClockTime(clock).c_str());
             for (double v : values) printDop(v);
-            for (int c : perSystem) std::printf(",%d", c);
-            std::printf("\n");
+            for (int c : perSystem) platform::printfC(",%d", c);
+            platform::printfC("\n");
         }
         progress.step(k + 1);
     }
 
     if (summary) {
-        std::printf("# %s%s: %s, %lld epochs at %lld s\n", run.multistation() ? "multistation " : "",
+        platform::printfC("# %s%s: %s, %lld epochs at %lld s\n", run.multistation() ? "multistation " : "",
                     run.name().c_str(), isoClockTime(span.startClock).c_str(), static_cast<long long>(span.count),
                     static_cast<long long>(span.step));
-        std::printf("dop,min,mean,max,formed_percent\n");
+        platform::printfC("dop,min,mean,max,formed_percent\n");
         const char* names[5] = {"gdop", "pdop", "hdop", "vdop", "tdop"};
         for (int i = 0; i < 5; ++i) {
             const Range& r = dops[i];
             const double share = 100.0 * double(r.count) / double(span.count);
             if (r.count > 0)
-                std::printf("%s,%.3f,%.3f,%.3f,%.1f\n", names[i], r.min, r.sum / double(r.count), r.max, share);
+                platform::printfC("%s,%.3f,%.3f,%.3f,%.1f\n", names[i], r.min, r.sum / double(r.count), r.max, share);
             else
-                std::printf("%s,,,,%.1f\n", names[i], share);
+                platform::printfC("%s,,,,%.1f\n", names[i], share);
         }
-        std::printf("\nsystem,min_visible,max_visible\n");
+        platform::printfC("\nsystem,min_visible,max_visible\n");
         const char* systems[kColumns] = {"gps", "glo", "gal", "com", "sbas", "qzs", "irn", "total"};
-        for (int i = 0; i < kColumns; ++i) std::printf("%s,%d,%d\n", systems[i], fewest[i], most[i]);
+        for (int i = 0; i < kColumns; ++i) platform::printfC("%s,%d,%d\n", systems[i], fewest[i], most[i]);
     }
     finishStandardOutput();
     run.reportOrbitFailures();

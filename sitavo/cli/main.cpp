@@ -5,6 +5,7 @@
 #include "cli_command.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -46,6 +47,10 @@ std::vector<Command> commands()
 int main(int argc, char** argv)
 {
     using namespace sitavo::cli;
+    // The user's locale, as the desktop program has it from Qt: the character set
+    // and the dates shown in reports follow it; numbers in CSV, files and
+    // options never do (they go through the C-notation helpers).
+    std::setlocale(LC_ALL, "");
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printOverview(argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : kExitOk;

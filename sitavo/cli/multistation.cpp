@@ -2,11 +2,13 @@
 // "Multist.dat", with the rules of the multistation dialog.
 #include "arguments.h"
 #include "cli_command.h"
+#include "csv_text.h"
 #include "station_options.h"
 
 #include "sitavo/multistation.h"
 
 #include "interfaces/pontiq.h"
+#include "platform/c_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +43,6 @@ void saveList(const CLstMultiStation& list)
 {
     std::string error;
     if (!list.save(&error)) throw Failure(error);
-}
-
-std::string quoted(const std::string& text)
-{
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string q = "\"";
-    for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
 }
 
 int add(const Arguments& args)
@@ -95,7 +89,7 @@ int add(const Arguments& args)
     const bool existed = list.find(name, false) != nullptr;
     list.store(ms);
     saveList(list);
-    std::printf("multistation '%s' %s: %s\n", name.c_str(), existed ? "updated" : "added", ms.memberListText().c_str());
+    platform::printfC("multistation '%s' %s: %s\n", name.c_str(), existed ? "updated" : "added", ms.memberListText().c_str());
     return kExitOk;
 }
 
@@ -104,15 +98,15 @@ int list(const Arguments& args)
     if (args.positional().size() != 1) throw UsageError("multistation list takes no argument");
     CLstMultiStation list;
     loadList(list);
-    std::printf("name,stations,start,hours,step,members\n");
+    platform::printfC("name,stations,start,hours,step,members\n");
     for (size_t i = 0; i < list.size(); ++i) {
         const CMultiStation& ms = list.at(i);
         std::string members;
         for (size_t k = 0; k < ms.members.size(); ++k) members += (k ? ";" : "") + ms.members[k];
         const double start = ms.header.start();
-        std::printf("%s,%zu,%s,%g,%d,%s\n", quoted(ms.name()).c_str(), ms.members.size(),
+        platform::printfC("%s,%zu,%s,%g,%d,%s\n", csvField(ms.name()).c_str(), ms.members.size(),
                     std::isfinite(start) && std::fabs(start) < 9e15 ? isoClockTime(std::int64_t(start)).c_str() : "",
-                    ms.header.duration() / 3600.0, ms.header.step(), quoted(members).c_str());
+                    ms.header.duration() / 3600.0, ms.header.step(), csvField(members).c_str());
     }
     return kExitOk;
 }
@@ -127,7 +121,7 @@ int remove(const Arguments& args)
         throw Failure("no multistation named '" + name + "' in " + multistationFileToRead());
     list.remove(name);
     saveList(list);
-    std::printf("multistation '%s' deleted\n", name.c_str());
+    platform::printfC("multistation '%s' deleted\n", name.c_str());
     return kExitOk;
 }
 

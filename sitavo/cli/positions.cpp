@@ -2,9 +2,11 @@
 // almanac at given GPS times.
 #include "arguments.h"
 #include "cli_command.h"
+#include "csv_text.h"
 #include "station_options.h"
-
 #include "almanac_options.h"
+
+#include "platform/c_numbers.h"
 
 #include "sitavo/engine.h"
 
@@ -63,17 +65,17 @@ int runPositions(const std::vector<std::string>& argv)
     SystemSettings settings;
     Engine engine(*store, settings);
 
-    std::printf("sat,label,week,sow,x,y,z\n");
+    platform::printfC("sat,label,week,sow,x,y,z\n");
     for (const Epoch& e : epochs) {
         const EngineTime t = EngineTime(e.week) * 604800 + e.seconds;
         for (int n = 1; n <= kLastSatIndex; ++n) {
             if (!store->isPresent(n)) continue;
-            const std::string label = store->label(n, true);
+            const std::string label = csvField(store->label(n, true));
             Ecef p;
             if (engine.satellitePosition(t, n, p))
-                std::printf("%d,%s,%ld,%lld,%.3f,%.3f,%.3f\n", n, label.c_str(), e.week, e.seconds, p.x, p.y, p.z);
+                platform::printfC("%d,%s,%ld,%lld,%.3f,%.3f,%.3f\n", n, label.c_str(), e.week, e.seconds, p.x, p.y, p.z);
             else
-                std::printf("%d,%s,%ld,%lld,,,\n", n, label.c_str(), e.week, e.seconds);
+                platform::printfC("%d,%s,%ld,%lld,,,\n", n, label.c_str(), e.week, e.seconds);
         }
     }
     finishStandardOutput();

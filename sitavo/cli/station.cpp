@@ -2,6 +2,7 @@
 // database, with the rules of the station dialog.
 #include "arguments.h"
 #include "cli_command.h"
+#include "csv_text.h"
 #include "station_options.h"
 
 #include "sitavo/almanac_file.h"
@@ -14,6 +15,7 @@
 #include "interfaces/horaza.h"
 #include "interfaces/pontiq.h"
 #include "kernova/city_list.h"
+#include "platform/c_numbers.h"
 #include "platform/ini_document.h"
 
 #include <cmath>
@@ -50,15 +52,6 @@ const char* const kUsage =
     "           that belongs to a multistation\n";
 
 constexpr size_t kMaxNameBytes = StationRecord::kNameSize - 1;
-
-/// A CSV field, quoted when it holds the separator or a quote.
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string q = "\"";
-    for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
 
 std::string requireName(const Arguments& args, size_t index, const char* what)
 {
@@ -192,15 +185,15 @@ int add(const Arguments& args)
     if (existing != nullptr) {
         *existing = record;
         if (service.SaveCurrent() == 0) throw Failure("station '" + name + "' not stored: " + service.LastError());
-        std::printf("station '%s' updated", name.c_str());
+        platform::printfC("station '%s' updated", name.c_str());
     } else {
         if (service.AddStation(&record) == 0) throw Failure("station '" + name + "' not added: " + service.LastError());
-        std::printf("station '%s' added", name.c_str());
+        platform::printfC("station '%s' added", name.c_str());
     }
     if (city)
-        std::printf(" at %s, %s (%.5f, %.5f)", city->displayName().c_str(), city->country.c_str(), city->latitudeDeg,
+        platform::printfC(" at %s, %s (%.5f, %.5f)", city->displayName().c_str(), city->country.c_str(), city->latitudeDeg,
                     city->longitudeDeg);
-    std::printf(": %s%s%s%s\n", utcOffsetText(offset).c_str(), summer != 0 ? " summer time" : "",
+    platform::printfC(": %s%s%s%s\n", utcOffsetText(offset).c_str(), summer != 0 ? " summer time" : "",
                 zone.empty() ? "" : ", zone ", zone.c_str());
     return kExitOk;
 }
@@ -211,7 +204,7 @@ int list(const Arguments& args)
     Pontiq& service = stationService();
     std::vector<std::string> names;
     for (const char* n = service.FirstStationName(); n != nullptr; n = service.NextStationName()) names.push_back(n);
-    std::printf("name,latitude,longitude,height,cutoff,utc_offset,start,hours,step,mask_percent,default,summer,zone\n");
+    platform::printfC("name,latitude,longitude,height,cutoff,utc_offset,start,hours,step,mask_percent,default,summer,zone\n");
     for (const std::string& name : names) {
         const StationRecord* r = service.SelectStation(name, 0);
         if (r == nullptr) continue;
@@ -219,7 +212,7 @@ int list(const Arguments& args)
         const double height = std::round(g.heightM * 100.0) / 100.0 + 0.0; // never "-0.00"
         const ObstructionMask mask = r->maskValues();
         const std::string shown = csvField(name);
-        std::printf("%s,%.6f,%.6f,%.2f,%d,%.1f,%s,%g,%d,%d,%d,%d,%s\n", shown.c_str(), g.latitudeDeg, g.longitudeDeg,
+        platform::printfC("%s,%.6f,%.6f,%.2f,%d,%.1f,%s,%g,%d,%d,%d,%d,%s\n", shown.c_str(), g.latitudeDeg, g.longitudeDeg,
                     height, r->cutoff(), r->offset() / 3600.0,
                     std::isfinite(r->start()) ? isoClockTime(std::int64_t(r->start())).c_str() : "",
                     r->duration() / 3600.0, r->step(), maskCoverPercent(&mask),
@@ -244,7 +237,7 @@ int remove(const Arguments& args)
     const std::vector<std::string> usedBy = multistations.containing(name);
     if (!usedBy.empty()) throw Failure(stationInUseMessage(usedBy));
     if (service.DeleteStation(record) == 0) throw Failure("station '" + name + "' not deleted: " + service.LastError());
-    std::printf("station '%s' deleted\n", name.c_str());
+    platform::printfC("station '%s' deleted\n", name.c_str());
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include "interfaces/pontiq.h"
 #include "kernova/main_components.h"
 #include "kernova/mtime.h"
+#include "platform/c_numbers.h"
 #include "platform/folders.h"
 #include "platform/ini_document.h"
 
@@ -206,7 +207,7 @@ StationRecord stationAtPosition(double lat, double lon, const Arguments& args)
 
     StationRecord r;
     char name[64];
-    std::snprintf(name, sizeof name, "%.5f %.5f", lat, lon);
+    platform::snprintfC(name, sizeof name, "%.5f %.5f", lat, lon);
     r.setName(name);
     const Ecef p = geodeticToEcef(lat, lon, height);
     r.setPosition(p.x, p.y, p.z);

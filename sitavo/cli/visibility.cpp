@@ -3,9 +3,11 @@
 // whether it is visible, epoch by epoch.
 #include "arguments.h"
 #include "cli_command.h"
+#include "csv_text.h"
 #include "station_options.h"
-
 #include "almanac_options.h"
+
+#include "platform/c_numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,9 +40,9 @@ int runVisibility(const std::vector<std::string>& argv)
     CMultiCalc& calc = run.calc();
     Engine& engine = run.engine();
     std::vector<std::string> labels;
-    for (int n : satellites) labels.push_back(run.store().label(n, true));
+    for (int n : satellites) labels.push_back(csvField(run.store().label(n, true)));
 
-    std::printf("time,sat,label,azimuth,elevation,visible\n");
+    platform::printfC("time,sat,label,azimuth,elevation,visible\n");
     Progress progress(span.count);
     for (std::int64_t k = 0; k < span.count; ++k) {
         const std::int64_t clock = span.clockTime(k);
@@ -57,9 +59,9 @@ int runVisibility(const std::vector<std::string>& argv)
                 visible = observed && engine.isVisible(0, t, n, az, el, run.cutoffDeg());
             }
             if (observed)
-                std::printf("%s,%d,%s,%.3f,%.3f,%d\n", time.c_str(), n, labels[i].c_str(), az, el, visible ? 1 : 0);
+                platform::printfC("%s,%d,%s,%.3f,%.3f,%d\n", time.c_str(), n, labels[i].c_str(), az, el, visible ? 1 : 0);
             else
-                std::printf("%s,%d,%s,,,0\n", time.c_str(), n, labels[i].c_str());
+                platform::printfC("%s,%d,%s,,,0\n", time.c_str(), n, labels[i].c_str());
         }
         progress.step(k + 1);
     }

@@ -2,6 +2,7 @@
 #include "rep_data.h"
 
 #include "interfaces/ixmsg.h"
+#include "platform/c_numbers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -353,7 +354,7 @@ int cmdVariable(TimCommandContext* context, int argc, const char* argv[])
 {
     REQUIRE_ARGS(3);
     data(context).declare(CSection::kVariable, data(context).toExternal(argv[1]),
-                          data(context).toExternal(argv[2]), std::strtod(argv[3], nullptr));
+                          data(context).toExternal(argv[2]), platform::strtodC(argv[3], nullptr));
     return ok(context);
 }
 

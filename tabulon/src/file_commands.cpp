@@ -5,6 +5,7 @@
 #include "rep_data.h"
 
 #include "platform/atomic_file.h"
+#include "platform/c_numbers.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -350,8 +351,8 @@ int cmdWrite(TimCommandContext* context, int argc, const char* argv[])
     long count = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 1;
     long written = 0;
     switch (argv[1][0]) {
-    case 'd': written = writeValue(f, std::strtod(value, nullptr), count); break;
-    case 'f': written = writeValue(f, static_cast<float>(std::strtod(value, nullptr)), count); break;
+    case 'd': written = writeValue(f, platform::strtodC(value, nullptr), count); break;
+    case 'f': written = writeValue(f, static_cast<float>(platform::strtodC(value, nullptr)), count); break;
     case '1': written = writeValue(f, static_cast<std::int16_t>(std::strtol(value, nullptr, 10)), count); break;
     case '3': written = writeValue(f, static_cast<std::int32_t>(std::strtol(value, nullptr, 10)), count); break;
     case 'c': written = writeValue(f, static_cast<char>(value[0]), count); break;

@@ -1,5 +1,7 @@
 #include "format.h"
 
+#include "platform/c_numbers.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +27,7 @@ bool plainSpecification(const std::string& spec)
 template <class T>
 std::string printed(const std::string& spec, T value)
 {
-    int n = std::snprintf(nullptr, 0, spec.c_str(), value);
-    if (n < 0) return spec;
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    return platform::formatC(spec.c_str(), value);
 }
 
 } // namespace
@@ -79,7 +76,7 @@ std::string formatValues(const std::string& format, const std::vector<std::strin
         const char* value = values[next++].c_str();
         switch (letter) {
         case 'e': case 'f': case 'g': case 'E': case 'G':
-            out += printed(spec, std::strtod(value, nullptr));
+            out += printed(spec, platform::strtodC(value, nullptr));
             break;
         case 'd': case 'u': case 'x': case 'X': case 'c':
             out += printed(spec, static_cast<int>(std::strtol(value, nullptr, 10)));

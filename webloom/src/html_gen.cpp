@@ -2,6 +2,7 @@
 
 #include "interfaces/interface_ids.h"
 #include "platform/atomic_file.h"
+#include "platform/c_numbers.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "sitavo/branding.h"
@@ -24,22 +25,6 @@ constexpr const char* kLanguage = "ja";
 /// Words of the pages.
 constexpr const char* kPageWord = "Seite";
 constexpr const char* kContentsWord = "Inhalt";
-
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-    std::vsnprintf(out.data(), out.size(), format, again);
-    va_end(again);
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return out;
-}
 
 void put(std::FILE* f, const std::string& text)
 {
@@ -160,8 +145,8 @@ void CHTMLGen::deleteTemporaryFiles()
 
 std::string CHTMLGen::fileName(const char* pattern, int n) const
 {
-    if (n < 0) return outputFolder_ + formatted(pattern, baseName_.c_str());
-    return outputFolder_ + formatted(pattern, baseName_.c_str(), n);
+    if (n < 0) return outputFolder_ + platform::formatC(pattern, baseName_.c_str());
+    return outputFolder_ + platform::formatC(pattern, baseName_.c_str(), n);
 }
 
 const char* CHTMLGen::pageFileName(int n)
@@ -182,7 +167,7 @@ void CHTMLGen::updateStartFile()
         startFile_.clear();
         return;
     }
-    startFile_ = outputFolder_ + formatted("f%1d_%s.htm", withContents_ ? 1 : 0, baseName_.c_str());
+    startFile_ = outputFolder_ + platform::formatC("f%1d_%s.htm", withContents_ ? 1 : 0, baseName_.c_str());
 }
 
 int CHTMLGen::option(int index)
@@ -390,12 +375,12 @@ void CHTMLGen::writePageHead(std::FILE* f)
     put(f, "<title>" + escapeHtml(title_) + "</title>\n");
     put(f, "<style type=\"text/css\">\n<!--\n");
     // A size of 0 would hide every table: the rule is written only for a real size.
-    if (font_.height > 0) put(f, formatted("table { font-size:%dpt; }\n", font_.height));
+    if (font_.height > 0) put(f, platform::formatC("table { font-size:%dpt; }\n", font_.height));
     put(f, "-->\n");
     if (!style_.empty()) put(f, "<!--\n" + style_ + "-->\n");
     put(f, "</style>\n");
     put(f, "</head>\n");
-    put(f, formatted("<meta http-equiv=\"content-language\" content=\"%s\">\n", kLanguage));
+    put(f, platform::formatC("<meta http-equiv=\"content-language\" content=\"%s\">\n", kLanguage));
     put(f, "<body>\n");
     put(f, "  <basefont size=1 color=#000000 face=\"Arial\">\n");
 }
@@ -409,13 +394,13 @@ void CHTMLGen::writePageFoot(std::FILE* f, int page, int pages)
     put(f, "<td width=30% align=left>");
     // The previous page's link shows its number (from 1), which is this page's index.
     if (page > 0)
-        put(f, formatted("<a href=\"m_%s_%02d.htm\" target=\"main\"> &lt %d&nbsp </a>", baseName_.c_str(), page - 1,
+        put(f, platform::formatC("<a href=\"m_%s_%02d.htm\" target=\"main\"> &lt %d&nbsp </a>", baseName_.c_str(), page - 1,
                          page));
     put(f, "</td>\n<td align=center>");
-    put(f, formatted("%s %d/%d", kPageWord, page + 1, pages));
+    put(f, platform::formatC("%s %d/%d", kPageWord, page + 1, pages));
     put(f, "</td>\n<td width=30% align=right>");
     if (page + 1 < pages)
-        put(f, formatted("<a href=\"m_%s_%02d.htm\" target=\"main\">&nbsp;%d &gt </a>\n", baseName_.c_str(), page + 1,
+        put(f, platform::formatC("<a href=\"m_%s_%02d.htm\" target=\"main\">&nbsp;%d &gt </a>\n", baseName_.c_str(), page + 1,
                          page + 2));
     put(f, "</td>\n</table>\n");
     put(f, "</font>\n");
@@ -426,7 +411,7 @@ std::string CHTMLGen::fontOpening() const
     std::string open = "<font color=\"" + colour_ + "\"";
     if (font_.faceName[0] != '\0') open += " face=\"" + escapeHtml(font_.faceName) + "\"";
     int size = htmlFontSize(font_.height);
-    if (size != 0) open += formatted(" size=%d", size);
+    if (size != 0) open += platform::formatC(" size=%d", size);
     return open + ">";
 }
 
@@ -436,19 +421,19 @@ void CHTMLGen::writeHeading(std::FILE* f, int page, int level, int number, const
     ++counters_[level];
     for (int deeper = level + 1; deeper < 4; ++deeper) counters_[deeper] = 0;
     std::string numbering;
-    for (int l = 1; l <= level; ++l) numbering += formatted("%d.", counters_[l]);
+    for (int l = 1; l <= level; ++l) numbering += platform::formatC("%d.", counters_[l]);
     headings_.push_back({level, numbering, page, text});
 
-    put(f, formatted("<a name=\"reptitle%d\">\n", static_cast<int>(headings_.size() - 1)));
+    put(f, platform::formatC("<a name=\"reptitle%d\">\n", static_cast<int>(headings_.size() - 1)));
     if (level == 0) {
         put(f, text.empty() ? std::string("<P>\n") : escapeHtml(text) + "<br>\n");
     } else if (number > -10) {
         static const char* const kOpen[] = {"", "<br><font size=+2><b>", "<br><font size=+1><b>", "<br><font size=+0><b>"};
         const char* close = "</b></font>";
         if (option(FO_ShowNum) == 0)
-            put(f, formatted("%s%s%s\n", kOpen[level], escapeHtml(text).c_str(), close));
+            put(f, platform::formatC("%s%s%s\n", kOpen[level], escapeHtml(text).c_str(), close));
         else
-            put(f, formatted("%s%s&nbsp%s%s\n", kOpen[level], numbering.c_str(), escapeHtml(text).c_str(), close));
+            put(f, platform::formatC("%s%s&nbsp%s%s\n", kOpen[level], numbering.c_str(), escapeHtml(text).c_str(), close));
     }
     put(f, "</a>\n");
 }
@@ -464,17 +449,17 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
         const char* text = report_->itemText(i);
         switch (code) {
         case RD::PenColor: {
-            colour_ = formatted("#%02X%02X%02X", x & 0xFF, (x >> 8) & 0xFF, y & 0xFF);
-            put(f, formatted("<basefont color=\"%s\" face=\"%s\"", colour_.c_str(), escapeHtml(font_.faceName).c_str()));
+            colour_ = platform::formatC("#%02X%02X%02X", x & 0xFF, (x >> 8) & 0xFF, y & 0xFF);
+            put(f, platform::formatC("<basefont color=\"%s\" face=\"%s\"", colour_.c_str(), escapeHtml(font_.faceName).c_str()));
             int size = htmlFontSize(font_.height);
-            if (size != 0) put(f, formatted(" size=%d", size));
+            if (size != 0) put(f, platform::formatC(" size=%d", size));
             put(f, ">\n");
             break;
         }
         case RD::Font:
             if (text != nullptr) std::memcpy(&font_, text, sizeof font_);
             font_.faceName[sizeof font_.faceName - 1] = '\0';
-            put(f, formatted("<basefont color=\"%s\" face=\"%s\" size=%+d>\n", colour_.c_str(),
+            put(f, platform::formatC("<basefont color=\"%s\" face=\"%s\" size=%+d>\n", colour_.c_str(),
                              escapeHtml(font_.faceName).c_str(), htmlFontSize(font_.height)));
             break;
         case RD::MoveAbs:
@@ -504,9 +489,9 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
             std::string name = text != nullptr ? copyIn(text, "") : std::string();
             if (name.empty()) break;
             if (x >= 0 && y >= 0)
-                put(f, formatted("<img src=\"%s\" width=%d height=%d>\n", escapeHtml(name).c_str(), x, y));
+                put(f, platform::formatC("<img src=\"%s\" width=%d height=%d>\n", escapeHtml(name).c_str(), x, y));
             else
-                put(f, formatted("<img src=\"%s\">\n", escapeHtml(name).c_str()));
+                put(f, platform::formatC("<img src=\"%s\">\n", escapeHtml(name).c_str()));
             break;
         }
         case RD::Html:
@@ -517,7 +502,7 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
             const char* file = report_->itemName(i);
             std::string name = file != nullptr ? copyIn(file, "html/") : std::string();
             if (name.empty()) break;
-            put(f, formatted("\n<a href=\"%s\" target=\"_self\">%s%s%s</a>\n\n", escapeHtml(name).c_str(),
+            put(f, platform::formatC("\n<a href=\"%s\" target=\"_self\">%s%s%s</a>\n\n", escapeHtml(name).c_str(),
                              fontOpening().c_str(), escapeHtml(text != nullptr ? text : "").c_str(), "</font>"));
             break;
         }
@@ -525,7 +510,7 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
             const sitavo::BrandingTable& brand = sitavo::branding();
             std::string address = brand.webAddress();
             if (address.find("://") == std::string::npos) address = "http://" + address;
-            put(f, formatted("<a href=\"%s\">%s</a>", escapeHtml(address).c_str(),
+            put(f, platform::formatC("<a href=\"%s\">%s</a>", escapeHtml(address).c_str(),
                              escapeHtml(brand.productName()).c_str()));
             break;
         }
@@ -543,8 +528,8 @@ int CHTMLGen::writeContents()
     put(f, "<title>content</title>\n");
     put(f, "</head>\n");
     std::string background = copyIn(programFolder_ + "html/cbkg.jpg", "");
-    put(f, formatted("<body background=\"%s\">\n", escapeHtml(background).c_str()));
-    put(f, formatted("<font size=+2><p><b>%s</b><hr></p></font>\n", kContentsWord));
+    put(f, platform::formatC("<body background=\"%s\">\n", escapeHtml(background).c_str()));
+    put(f, platform::formatC("<font size=+2><p><b>%s</b><hr></p></font>\n", kContentsWord));
     put(f, "<font face=\"arial\">\n");
     put(f, "<font size=-2>\n");
     put(f, "<table width=100% frame=void rules=none>\n");
@@ -552,14 +537,14 @@ int CHTMLGen::writeContents()
     bool numbers = option(FO_ShowNum) != 0;
     for (std::size_t i = 0; i < headings_.size(); ++i) {
         const Heading& h = headings_[i];
-        std::string stem = formatted("%s_%02d", baseName_.c_str(), h.page);
+        std::string stem = platform::formatC("%s_%02d", baseName_.c_str(), h.page);
         if (h.level == 0) {
-            put(f, formatted("<tr><td align=left colspan=2><a href=\"m_%s.htm#reptitle%d\" target=\"main\">%s</a></td>\n",
+            put(f, platform::formatC("<tr><td align=left colspan=2><a href=\"m_%s.htm#reptitle%d\" target=\"main\">%s</a></td>\n",
                              stem.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
         } else if (h.level <= deepest) {
             put(f, "<tr>\n");
-            if (numbers) put(f, formatted("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
-            put(f, formatted("<td align=left><a href=\"m_%s.htm#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
+            if (numbers) put(f, platform::formatC("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
+            put(f, platform::formatC("<td align=left><a href=\"m_%s.htm#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
                              stem.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
             put(f, "</font></tr>\n");
         }
@@ -577,8 +562,8 @@ int CHTMLGen::writeFrameset(int withContents)
     put(f, "<title>" + escapeHtml(baseName_) + "</title>\n");
     put(f, "</head>\n");
     put(f, withContents ? "<frameset cols=\"200,*\">\n" : "<frameset cols=\"0,*\" border=0 frameborder=0 framespacing=0>\n");
-    put(f, formatted("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));
-    put(f, formatted("  <frame src=\"m_%s_00.htm\" name=\"main\">\n", baseName_.c_str()));
+    put(f, platform::formatC("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));
+    put(f, platform::formatC("  <frame src=\"m_%s_00.htm\" name=\"main\">\n", baseName_.c_str()));
     put(f, "</frameset>\n");
     put(f, "<body>\n");
     put(f, "<h2>Sorry, you are not able to display frames!</h2>");

@@ -12,9 +12,12 @@
 
 #include "interfaces/pontiq.h"
 
+#include "locale_guard.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLocale>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QTimer>
@@ -23,7 +26,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 
 namespace sitavo::app::test {
@@ -309,6 +314,53 @@ TEST_F(AppTest, SavingNamesTheAlmanacAndRemembersIt)
     EXPECT_TRUE(app().store().saved);
     EXPECT_TRUE(endsWith(title(frame), " - [campagne.alm]")) << title(frame);
     EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue).value_or(""), saved);
+}
+
+// Under a French desktop the program's process locale has a decimal comma:
+// the saved almanac still holds the bytes of the C notation and loads back
+// with every value it had.
+TEST_F(AppTest, AlmanacSavedUnderAFrenchLocaleLoadsBackIdentical)
+{
+    const std::string gps = caseFolder_ + "gps.alm";
+    makeProgramFolder();
+    writeAlmanac(gps, isGps);
+    LocaleGuard french("fr_FR.UTF-8");
+    if (!french.ok()) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    start();
+    answerFiles({gps});
+    trigger(cmd::kImportNative);
+    auto before = std::make_unique<AlmanacStore>(app().store());
+
+    const std::string saved = caseFolder_ + "campagne-fr.alm";
+    answerFiles({saved});
+    trigger(cmd::kAlmanacSave);
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(saved, bytes));
+    std::string expected;
+    {
+        LocaleGuard c("C");
+        ASSERT_TRUE(formatNative(*before, expected));
+    }
+    EXPECT_TRUE(bytes == expected) << bytes.substr(0, 200);
+
+    messages_.answer(Answer::Yes);
+    answerFiles({saved});
+    trigger(cmd::kAlmanacLoad);
+    const AlmanacStore& after = app().store();
+    int compared = 0;
+    for (int i = 1; i <= kLastSatIndex; ++i) {
+        if (systemOf(i) != SatSystem::Gps) continue;
+        ASSERT_EQ(after.isPresent(i), before->isPresent(i)) << i;
+        if (!after.isPresent(i)) continue;
+        ++compared;
+        EXPECT_NEAR(after[i].eccentricity, (*before)[i].eccentricity, 5e-7) << i;
+        EXPECT_NEAR(std::sqrt(after[i].semiMajorAxis), std::sqrt((*before)[i].semiMajorAxis), 0.05) << i;
+        EXPECT_NEAR(after[i].meanAnomaly, (*before)[i].meanAnomaly, 1e-5) << i;
+        EXPECT_NEAR(after[i].rightAscension, (*before)[i].rightAscension, 1e-5) << i;
+    }
+    EXPECT_GT(compared, 20);
+    QLocale::setDefault(QLocale::c());
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "text_reading.h"
 
 #include "platform/atomic_file.h"
+#include "platform/c_numbers.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -178,26 +179,26 @@ bool formatNative(const AlmanacStore& table, std::string& text, std::string* err
                 const AlmanacRecord& r = table[i];
                 int width = 0;
                 switch (line) {
-                case 0: width = std::snprintf(field, sizeof field, "%10i", i); break;
+                case 0: width = platform::snprintfC(field, sizeof field, "%10i", i); break;
                 // "%10.2x" is the 8 blanks and two hex digits of every health up to 0xff and
                 // keeps the 10-character column for larger words too.
-                case 1: width = std::snprintf(field, sizeof field, "%10.2x", static_cast<unsigned>(r.health)); break;
-                case 2: width = std::snprintf(field, sizeof field, "%10.6f", r.eccentricity); break;
-                case 3: width = std::snprintf(field, sizeof field, "%10.1f", std::sqrt(r.semiMajorAxis)); break;
-                case 4: width = std::snprintf(field, sizeof field, "%10.3f", r.rightAscension * kRadToDegNative); break;
-                case 5: width = std::snprintf(field, sizeof field, "%10.3f", r.argumentOfPerigee * kRadToDegNative); break;
-                case 6: width = std::snprintf(field, sizeof field, "%10.3f", r.meanAnomaly * kRadToDegNative); break;
-                case 7: width = std::snprintf(field, sizeof field, "%10.0f", r.referenceTime); break;
+                case 1: width = platform::snprintfC(field, sizeof field, "%10.2x", static_cast<unsigned>(r.health)); break;
+                case 2: width = platform::snprintfC(field, sizeof field, "%10.6f", r.eccentricity); break;
+                case 3: width = platform::snprintfC(field, sizeof field, "%10.1f", std::sqrt(r.semiMajorAxis)); break;
+                case 4: width = platform::snprintfC(field, sizeof field, "%10.3f", r.rightAscension * kRadToDegNative); break;
+                case 5: width = platform::snprintfC(field, sizeof field, "%10.3f", r.argumentOfPerigee * kRadToDegNative); break;
+                case 6: width = platform::snprintfC(field, sizeof field, "%10.3f", r.meanAnomaly * kRadToDegNative); break;
+                case 7: width = platform::snprintfC(field, sizeof field, "%10.0f", r.referenceTime); break;
                 case 8:
-                    width = std::snprintf(field, sizeof field, "%10.4f",
+                    width = platform::snprintfC(field, sizeof field, "%10.4f",
                                           r.inclination * kRadToDegNative - kInclinationReferenceDeg);
                     break;
                 case 9:
-                    width = std::snprintf(field, sizeof field, "%10.7f", r.rateOfRightAscension * kRadPerSToMilliDegPerS);
+                    width = platform::snprintfC(field, sizeof field, "%10.7f", r.rateOfRightAscension * kRadPerSToMilliDegPerS);
                     break;
-                case 10: width = std::snprintf(field, sizeof field, "%10.1f", r.clockBias); break;
-                case 11: width = std::snprintf(field, sizeof field, "%10.2f", r.clockDrift); break;
-                default: width = std::snprintf(field, sizeof field, "%10d", r.week); break;
+                case 10: width = platform::snprintfC(field, sizeof field, "%10.1f", r.clockBias); break;
+                case 11: width = platform::snprintfC(field, sizeof field, "%10.2f", r.clockDrift); break;
+                default: width = platform::snprintfC(field, sizeof field, "%10d", r.week); break;
                 }
                 if (width != kNativeFieldWidth) {
                     if (error != nullptr) {

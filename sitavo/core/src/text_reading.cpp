@@ -1,20 +1,14 @@
 #include "text_reading.h"
 
+#include "platform/c_numbers.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 namespace sitavo::detail {
 namespace {
-
-// Numbers in almanac files always use a decimal point, whatever the user's locale.
-locale_t cLocale()
-{
-    static locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
 
 bool isBlank(char c)
 {
@@ -58,7 +52,7 @@ bool readDouble(std::string_view text, double& value, std::size_t* consumed)
     std::string copy(text);
     const char* begin = copy.c_str();
     char* end = nullptr;
-    double v = ::strtod_l(begin, &end, cLocale());
+    double v = platform::strtodC(begin, &end);
     if (consumed != nullptr) *consumed = static_cast<std::size_t>(end - begin);
     if (end == begin) {
         value = 0;
@@ -96,7 +90,7 @@ bool isSingleNumber(std::string_view text)
     std::string copy(text);
     const char* begin = copy.c_str();
     char* end = nullptr;
-    ::strtod_l(begin, &end, cLocale());
+    platform::strtodC(begin, &end);
     if (end == begin) return false;
     for (const char* p = end; *p != '\0'; ++p)
         if (!isBlank(*p)) return false;

@@ -7,6 +7,7 @@
 #include "kernova/locale_time.h"
 #include "kernova/mtime.h"
 #include "kernova/time_text.h"
+#include "platform/c_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ constexpr double kTimeResolutionS = 0.001;
 std::string format(const char* picture, double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, picture, value);
+    platform::snprintfC(text, sizeof text, picture, value);
     return text;
 }
 
@@ -152,18 +153,18 @@ std::vector<std::string> informationLines(const PlotInfo& info)
     // The station (or multistation) and where it is.
     std::string line = info.name;
     if (info.stationCount > 1) {
-        std::snprintf(buffer, sizeof buffer, " (%d Stations)", info.stationCount);
+        platform::snprintfC(buffer, sizeof buffer, " (%d Stations)", info.stationCount);
         line += buffer;
     }
     const int angleFlags = DOF_DEGREE_SIGN | DOF_HEMISPHERE;
     line += gap + tDegree(info.latitudeDeg, tDegree::DEGREE).OutDM(tDegree::DEGREE, 2, angleFlags);
     line += gap + tDegree(info.longitudeDeg, tDegree::DEGREE).OutDM(tDegree::DEGREE, 2, angleFlags | DOF_LONGITUDE);
-    std::snprintf(buffer, sizeof buffer, "%.0f m", info.heightM);
+    platform::snprintfC(buffer, sizeof buffer, "%.0f m", info.heightM);
     line += gap + text::kAltitude + sep + buffer;
     if (info.cutoffMinDeg == info.cutoffMaxDeg)
-        std::snprintf(buffer, sizeof buffer, "%d%s", info.cutoffMinDeg, tDegree::DEG());
+        platform::snprintfC(buffer, sizeof buffer, "%d%s", info.cutoffMinDeg, tDegree::DEG());
     else
-        std::snprintf(buffer, sizeof buffer, "%d%s - %d%s", info.cutoffMinDeg, tDegree::DEG(), info.cutoffMaxDeg,
+        platform::snprintfC(buffer, sizeof buffer, "%d%s - %d%s", info.cutoffMinDeg, tDegree::DEG(), info.cutoffMaxDeg,
                       tDegree::DEG());
     line += gap + text::kCutoff + sep + buffer;
     lines.push_back(line);
@@ -171,28 +172,28 @@ std::vector<std::string> informationLines(const PlotInfo& info)
     // The obstructed share of the sky at each station.
     line = std::string(text::kObstacles) + sep;
     for (size_t k = 0; k < info.obstaclePercents.size(); ++k) {
-        std::snprintf(buffer, sizeof buffer, "%s%d %%", k > 0 ? " / " : "", info.obstaclePercents[k]);
+        platform::snprintfC(buffer, sizeof buffer, "%s%d %%", k > 0 ? " / " : "", info.obstaclePercents[k]);
         line += buffer;
     }
     if (info.obstaclePercents.empty()) line += "0 %";
     lines.push_back(line);
 
     // The span in the station's clock time and its time zone.
-    std::snprintf(buffer, sizeof buffer, " (UTC%+.1fh)", info.offsetS / 3600.0);
+    platform::snprintfC(buffer, sizeof buffer, " (UTC%+.1fh)", info.offsetS / 3600.0);
     lines.push_back(std::string(text::kTime) + sep + clockDateTimeText(info.startClock) + " - " +
                     clockDateTimeText(info.endClock) + buffer);
 
     // The satellites taking part, the channel filter and the almanac.
-    std::snprintf(buffer, sizeof buffer, "%d", info.satellites.total());
+    platform::snprintfC(buffer, sizeof buffer, "%d", info.satellites.total());
     line = std::string(text::kSatellites) + sep + buffer;
     for (SatSystem system : kAllSystems) {
         const int count = info.satellites.of(system);
         if (count <= 0) continue;
-        std::snprintf(buffer, sizeof buffer, "%d", count);
+        platform::snprintfC(buffer, sizeof buffer, "%d", count);
         line += gap + systemName(system) + sep + buffer;
     }
     if (info.channels > 0) {
-        std::snprintf(buffer, sizeof buffer, text::kFilter, info.channels);
+        platform::snprintfC(buffer, sizeof buffer, text::kFilter, info.channels);
         line += gap + buffer;
     }
     if (!info.almanacFiles.empty()) {

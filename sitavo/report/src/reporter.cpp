@@ -1,5 +1,6 @@
 #include "sitavo/report/reporter.h"
 
+#include "platform/c_numbers.h"
 #include "platform/folders.h"
 
 #include <cctype>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace sitavo {
 
@@ -202,16 +202,7 @@ std::string Reporter::escape(std::string_view text)
 
 std::string Reporter::formatV(const char* format, va_list args)
 {
-    va_list copy;
-    va_copy(copy, args);
-    char small[512];
-    const int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    return std::string(big.data(), static_cast<size_t>(n));
+    return platform::formatCV(format, args);
 }
 
 std::string Reporter::format(const char* format, ...)

@@ -1,8 +1,13 @@
 #pragma once
 // Pins the C library's locale of the process while alive, so that tests of
-// locale texts pass whatever the machine's locale is.
+// locale texts pass whatever the machine's locale is, and tests of writers and
+// parsers run under the locales with a decimal comma that Qt may set from a
+// French or German desktop.
 #include <clocale>
 #include <string>
+
+/// Locales with a decimal comma that the locale-proof tests run under.
+inline const char* const kDecimalCommaLocales[] = {"fr_FR.UTF-8", "de_DE.UTF-8"};
 
 class LocaleGuard {
 public:
