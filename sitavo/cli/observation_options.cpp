@@ -8,6 +8,7 @@
 
 #include "sitavo/geodesy.h"
 #include "sitavo/obstacle_file.h"
+#include "sitavo/observed/observation_station.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,11 +31,10 @@ Ecef stationPosition(const Arguments& args, const sondrel::ObservationScan& scan
         return geodeticToEcef(lat, lon, height);
     }
     if (args.has("height")) throw UsageError("--height goes with --lat/--lon");
-    const double* p = scan.header.position;
-    const double r = std::hypot(p[0], p[1], p[2]);
-    if (!(r > 6.0e6 && r < 7.0e6))
+    const std::optional<Ecef> position = observed::approximatePosition(scan);
+    if (!position)
         throw Failure("the observation file has no approximate position near the Earth's surface: give --lat and --lon");
-    return Ecef{p[0], p[1], p[2]};
+    return *position;
 }
 
 } // namespace

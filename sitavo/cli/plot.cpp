@@ -12,6 +12,12 @@
 #include "sitavo/plots/plot_source.h"
 #include "sitavo/plots/plot_texts.h"
 #include "sitavo/plots/plot_view.h"
+#if SITAVO_CLI_TRACKING
+#include "observation_options.h"
+
+#include "sitavo/observed/observation_station.h"
+#include "sitavo/plots/scan_tracking.h"
+#endif
 
 #include "interfaces/graphon.h"
 #include "kernova/main_components.h"
@@ -30,6 +36,8 @@
 namespace sitavo::cli {
 namespace {
 
+/// Cut-off of the station of an observation file unless --cutoff gives another [deg].
+constexpr std::int32_t kDefaultObservationCutoffDeg = 10;
 constexpr int kDefaultWidthPx = 1200;
 constexpr int kDefaultHeightPx = 800;
 constexpr int kMinSidePx = 16;    // what the plot renders at least ...
@@ -49,6 +57,13 @@ std::string usage()
            "  --info          the information block under the plot: station, obstacles, span,\n"
            "                  satellites and almanac\n"
            "  --legend        the names of the curves beside the plot\n"
+#if SITAVO_CLI_TRACKING
+           "  --obs FILE      an observation file (RINEX 2, 3, 4 or native): the sky plot and the\n"
+           "                  visibility views show what the receiver tracked beside the forecast\n"
+           "                  (a cross at each tracked epoch of a track, a dark bar under each\n"
+           "                  row); without STATION the file's position and epochs are the\n"
+           "                  station and span (--cutoff DEG sets its cut-off, default 10)\n"
+#endif
            "For a multistation (--multistation NAME) the plots show what every station sees.\n\n" +
            std::string(kAlmanacOptionUsage) + kComputationUsage;
 }
@@ -109,7 +124,7 @@ struct PlotHandle {
 int runPlot(const std::vector<std::string>& argv)
 {
     std::vector<std::string> options = computationOptions();
-    options.insert(options.end(), {"view", "out", "size"});
+    options.insert(options.end(), {"view", "out", "size", "obs"});
     const Arguments args(argv, options, {"info", "legend"});
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
 
@@ -123,7 +138,19 @@ int runPlot(const std::vector<std::string>& argv)
     int width = kDefaultWidthPx, height = kDefaultHeightPx;
     if (std::optional<std::string> size = args.value("size")) parseSize(*size, width, height);
 
-    Computation run(args);
+    // An observation file: its tracking, and its station when none is given.
+    std::unique_ptr<plots::TrackingSource> tracking;
+    std::optional<StationRecord> obsStation;
+    if (std::optional<std::string> obs = args.value("obs")) {
+#if SITAVO_CLI_TRACKING
+        auto scan = std::make_shared<const sondrel::ObservationScan>(scanObservations(*obs));
+        obsStation = observed::stationOfObservations(*scan, kDefaultObservationCutoffDeg);
+        tracking = std::make_unique<plots::ScanTracking>(std::move(scan));
+#else
+        throw UsageError("--obs: this build reads no observation files");
+#endif
+    }
+    Computation run(args, obsStation ? &*obsStation : nullptr);
 
     application();
     QWidget parent; // never shown: the plot renders into the file
@@ -140,6 +167,7 @@ int runPlot(const std::vector<std::string>& argv)
     tTime::set_default_type(tTime::NONE);
 
     plots::ViewOptions viewOptions;
+    viewOptions.tracking = tracking.get();
     viewOptions.showInfo = args.has("info");
     viewOptions.showLegend = args.has("legend");
     viewOptions.secondText = brandingLegalNotice();

@@ -259,7 +259,7 @@ EpochSpan applySpan(const Arguments& args, StationRecord& header)
 
 } // namespace
 
-Computation::Computation(const Arguments& args)
+Computation::Computation(const Arguments& args, const StationRecord* fallback)
 {
     settings_ = runSettings(args);
     const bool byName = args.has("station");
@@ -267,9 +267,11 @@ Computation::Computation(const Arguments& args)
     const bool byGroup = args.has("multistation");
     if (int(byName) + int(byPosition) + int(byGroup) > 1)
         throw UsageError("give one of --station, --lat/--lon and --multistation");
+    // The fallback station (of an observation file) takes a cut-off of the user's.
+    const bool byFallback = !byName && !byPosition && !byGroup && fallback != nullptr;
     if (!byPosition)
         for (const char* option : {"height", "cutoff", "mask", "utc-offset"})
-            if (args.has(option))
+            if (args.has(option) && !(byFallback && std::string(option) == "cutoff"))
                 throw UsageError(std::string("--") + option + " goes with --lat/--lon (a stored station has its own)");
 
     int mode = kWorkModeStation;
@@ -294,6 +296,11 @@ Computation::Computation(const Arguments& args)
         StationRecord station;
         if (byPosition) {
             station = stationFromCoordinates(args);
+        } else if (byFallback) {
+            station = *fallback;
+            const long cutoff = args.integer("cutoff").value_or(station.cutoff());
+            if (cutoff < 0 || cutoff > kMaxCutoffDeg) throw UsageError("--cutoff: whole degrees within 0..85");
+            station.setCutoff(std::int32_t(cutoff));
         } else {
             Pontiq& service = stationService();
             const StationRecord* found = nullptr;

@@ -70,8 +70,10 @@ class Computation {
 public:
     /// @brief Resolves the station or multistation, the span, the settings and
     /// the almanac (merged with the span's start as reference); Failure or
-    /// UsageError with a clear message when something cannot be used.
-    explicit Computation(const Arguments& args);
+    /// UsageError with a clear message when something cannot be used. Without
+    /// a station option `fallback` (when given) is the station, else the
+    /// station database's current one.
+    explicit Computation(const Arguments& args, const StationRecord* fallback = nullptr);
 
     AlmanacStore& store() { return *store_; }
     Engine& engine() { return *engine_; }

@@ -148,3 +148,31 @@ TEST_F(PlotCli, UsageErrorsAndFailures)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--view"), std::string::npos) << run.err;
 }
+
+// A receiver's file beside the forecast: the station and span come from the
+// file, the tracked epochs are drawn as dark bars under the rows.
+TEST_F(PlotCli, ObservationFileAsSecondTrackStyle)
+{
+    const std::string data = std::string(SITAVO_SHARED_DATA) + "/";
+    const std::string obs = data + "rinex-obs/brst155h.20o";
+    const std::string yuma = data + "yuma/almanac.yuma.week0040.147456.txt";
+    if (!exists(obs) || !exists(yuma)) GTEST_SKIP() << "shared observation file not found: " << obs;
+    const QColor trackedBar(64, 64, 64);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--cutoff", "5", "--info"}}) {
+        const std::string out = folder + "tracked.png";
+        std::vector<std::string> args = {"plot", "--obs", obs, "--almanac", yuma, "--systems", "GPS",
+                                         "--view", "visibility-gps", "--out", out};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage image(QString::fromStdString(out));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(pixelsOf(image, trackedBar), 5000);
+    }
+
+    const CliRun missing = runCli({"plot", "--obs", data + "no-such.obs", "--almanac", yuma, "--view", "sky", "--out",
+                                   folder + "never.png"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no-such.obs"), std::string::npos) << missing.err;
+    EXPECT_FALSE(exists(folder + "never.png"));
+}

@@ -20,6 +20,10 @@ constexpr std::int64_t kDayS = 86400;
 constexpr int kWorldIntervals = 6;       ///< tick intervals of both world axes (60 and 30 degrees)
 constexpr double kSkyZeroY = 1e-6;       ///< a sky y this close to 0 is 0 (single station)
 constexpr int kRowOffset = 2;            ///< the j-th row of a visibility view is drawn at j + 2
+constexpr double kTrackedRowBelow = 0.4; ///< a satellite's bar of tracked epochs lies this far under its row
+/// Colour of the bars of tracked epochs: one dark grey for every satellite, so
+/// that they stand apart from the coloured bars of the forecast.
+constexpr int kTrackedBarColour = graphon::rgb(64, 64, 64);
 
 // Colour values of the DOP curves by selector (GDOP, PDOP, VDOP, HDOP, TDOP).
 constexpr int kDopColours[5] = {12, 2, 1, 6, 14};
@@ -140,6 +144,7 @@ struct PlotView::Work {
     const ProgressFn& progress;
     EpochSpan span;
     FillResult result;
+    const TrackingSource* tracking = nullptr; ///< the receiver's tracking (single station only)
 
     /// @brief Reports epoch k as done; false when the caller asks to stop.
     bool done(std::int64_t k)
@@ -153,6 +158,13 @@ struct PlotView::Work {
     }
     size_t epochs() const { return static_cast<size_t>(std::max<std::int64_t>(span.count, 0)); }
     int capacity() const { return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(span.count, 1), 1 << 24)); }
+
+    /// @brief Tracking of satellite `index` at epoch k (NoData without a receiver).
+    Tracking trackingAt(std::int64_t k, int index) const
+    {
+        if (tracking == nullptr) return Tracking::NoData;
+        return tracking->trackingAt(span.clockTime(k) - source.clockOffsetS(), index);
+    }
 };
 
 PlotView::PlotView(Graphon& plot, ViewSpec spec) : plot_(plot), spec_(spec) {}
@@ -319,15 +331,25 @@ FillResult PlotView::recompute(PlotSource& source, const ViewOptions& options, c
     }
     plot_.SetSettings(s, 0);
 
-    // The information lines (none when the option is off).
+    // A receiver's tracking belongs to one place: a multistation has none.
+    const bool tracks = options.tracking != nullptr && !source.multistation() &&
+                        (spec_.kind == ViewKind::Sky || spec_.kind == ViewKind::Visibility);
+
+    // The information lines (none when the option is off), the observations last.
     std::vector<const char*> lines;
-    if (options.showInfo)
+    std::string observations;
+    if (options.showInfo) {
         for (const std::string& l : options.info) lines.push_back(l.c_str());
+        if (tracks) {
+            observations = options.tracking->description();
+            lines.push_back(observations.c_str());
+        }
+    }
     plot_.SetLegend(lines.empty() ? nullptr : lines.data(), static_cast<int>(lines.size()), 0);
 
     removeCurves();
     yUpper_ = std::numeric_limits<double>::quiet_NaN();
-    Work w{source, progress, source.span(), FillResult{}};
+    Work w{source, progress, source.span(), FillResult{}, tracks ? options.tracking : nullptr};
     switch (spec_.kind) {
     case ViewKind::Elevation: fillElevation(w); break;
     case ViewKind::Count: fillCount(w); break;
@@ -418,47 +440,78 @@ void PlotView::fillSky(Work& w)
     const size_t n = sats.size(), epochs = w.epochs();
     const bool single = !w.source.multistation();
     std::vector<SkyState> states(n * epochs);
+    std::vector<std::uint8_t> tracked(w.tracking != nullptr ? n * epochs : 0);
     for (size_t k = 0; k < epochs; ++k) {
         const std::int64_t clock = w.span.clockTime(std::int64_t(k));
-        for (size_t i = 0; i < n; ++i) states[i * epochs + k] = w.source.direction(clock, sats[i]);
+        for (size_t i = 0; i < n; ++i) {
+            SkyState& st = states[i * epochs + k];
+            st = w.source.direction(clock, sats[i]);
+            if (!tracked.empty())
+                tracked[i * epochs + k] = st.observed && w.trackingAt(std::int64_t(k), sats[i]) == Tracking::Tracked;
+        }
         if (!w.done(std::int64_t(k))) return;
     }
+    // The disc coordinates of a direction: zenith distance along the azimuth.
+    const auto disc = [single](const SkyState& st) {
+        const double zenithDistance = kHorizonDeg - st.elevationDeg;
+        const double az = st.azimuthDeg * kDegToRad;
+        double y = zenithDistance * std::cos(az);
+        if (single && std::fabs(y) < kSkyZeroY) y = 0.0;
+        return std::pair<double, double>(zenithDistance * std::sin(az), y);
+    };
     ColourCycle colours;
     for (size_t i = 0; i < n; ++i) {
         const SkyState* track = states.data() + i * epochs;
-        if (std::none_of(track, track + epochs, [](const SkyState& st) { return st.visible; })) {
+        const std::uint8_t* trackedAt = tracked.empty() ? nullptr : tracked.data() + i * epochs;
+        const bool predicted = std::any_of(track, track + epochs, [](const SkyState& st) { return st.visible; });
+        const bool anyTracked = trackedAt != nullptr && std::find(trackedAt, trackedAt + epochs, 1) != trackedAt + epochs;
+        if (!predicted && !anyTracked) {
             ++w.result.dropped;
             continue;
         }
-        const int c = newCurve(w.capacity(), w.result);
-        if (c < 0) continue;
-        const bool sbas = systemOf(sats[i]) == SatSystem::Sbas;
-        plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
-        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
-        for (size_t k = 0; k < epochs; ++k) {
-            const SkyState& st = track[k];
-            const double zenithDistance = kHorizonDeg - st.elevationDeg;
-            const double az = st.azimuthDeg * kDegToRad;
-            const double x = zenithDistance * std::sin(az);
-            double y = zenithDistance * std::cos(az);
-            if (single && std::fabs(y) < kSkyZeroY) y = 0.0;
-            const std::int64_t clock = w.span.clockTime(std::int64_t(k));
-            // SBAS satellites stand still: a marker at each point shows where.
-            // The others carry the hour at each whole hour of the station's clock.
-            int marker = graphon::kMarkerNone;
-            std::string label;
-            if (sbas) {
-                marker = graphon::kMarkerStar;
-            } else if (clock % kHourS == 0) {
-                marker = graphon::kMarkerStar;
-                label = hourText(clock);
+        const int colour = colours.colourFor(systemOf(sats[i]));
+        bool kept = false;
+        if (const int c = predicted ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
+            kept = true;
+            const bool sbas = systemOf(sats[i]) == SatSystem::Sbas;
+            plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+            plot_.SetCurveStyle(c, colour);
+            for (size_t k = 0; k < epochs; ++k) {
+                const SkyState& st = track[k];
+                const auto [x, y] = disc(st);
+                const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+                // SBAS satellites stand still: a marker at each point shows where.
+                // The others carry the hour at each whole hour of the station's clock.
+                int marker = graphon::kMarkerNone;
+                std::string label;
+                if (sbas) {
+                    marker = graphon::kMarkerStar;
+                } else if (clock % kHourS == 0) {
+                    marker = graphon::kMarkerStar;
+                    label = hourText(clock);
+                }
+                plot_.AddPoint(c, x, y, st.visible ? 1 : 0, marker,
+                               marker != graphon::kMarkerNone ? label.c_str() : nullptr, 0);
+                if (marker != graphon::kMarkerNone && st.visible) ++w.result.markers;
             }
-            plot_.AddPoint(c, x, y, st.visible ? 1 : 0, marker, marker != graphon::kMarkerNone ? label.c_str() : nullptr,
-                           0);
-            if (marker != graphon::kMarkerNone && st.visible) ++w.result.markers;
+            w.result.points += std::int64_t(epochs);
         }
-        w.result.points += std::int64_t(epochs);
-        colours.advance();
+        // The tracked stretches: a curve of the same colour over the track, a
+        // cross at every tracked epoch (also below the cut-off); nameless
+        // beside the satellite's forecast, named when it stands alone.
+        if (const int c = anyTracked ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
+            if (!kept) plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+            kept = true;
+            plot_.SetCurveStyle(c, colour);
+            for (size_t k = 0; k < epochs; ++k) {
+                const auto [x, y] = disc(track[k]);
+                const bool on = trackedAt[k] != 0;
+                plot_.AddPoint(c, x, y, on ? 1 : 0, on ? graphon::kMarkerCross : graphon::kMarkerNone, nullptr, 0);
+                if (on) ++w.result.tracked;
+            }
+            w.result.points += std::int64_t(epochs);
+        }
+        if (kept) colours.advance();
     }
 }
 
@@ -470,9 +523,13 @@ void PlotView::fillVisibility(Work& w)
         if (index >= range.first && index < range.end) sats.push_back(index);
     const size_t n = sats.size(), epochs = w.epochs();
     std::vector<std::uint8_t> visible(n * epochs);
+    std::vector<std::uint8_t> tracked(w.tracking != nullptr ? n * epochs : 0);
     for (size_t k = 0; k < epochs; ++k) {
         const std::int64_t clock = w.span.clockTime(std::int64_t(k));
-        for (size_t i = 0; i < n; ++i) visible[i * epochs + k] = w.source.visible(clock, sats[i]) ? 1 : 0;
+        for (size_t i = 0; i < n; ++i) {
+            visible[i * epochs + k] = w.source.visible(clock, sats[i]) ? 1 : 0;
+            if (!tracked.empty()) tracked[i * epochs + k] = w.trackingAt(std::int64_t(k), sats[i]) == Tracking::Tracked;
+        }
         if (!w.done(std::int64_t(k))) return;
     }
     const bool all = spec_.variant == kVisibilityAll;
@@ -480,19 +537,40 @@ void PlotView::fillVisibility(Work& w)
     int row = 0; // rows of the satellites kept, from the bottom
     for (size_t i = 0; i < n; ++i) {
         const auto first = visible.begin() + std::ptrdiff_t(i * epochs);
-        if (std::find(first, first + std::ptrdiff_t(epochs), 1) == first + std::ptrdiff_t(epochs)) {
+        const bool predicted = std::find(first, first + std::ptrdiff_t(epochs), 1) != first + std::ptrdiff_t(epochs);
+        const std::uint8_t* trackedAt = tracked.empty() ? nullptr : tracked.data() + i * epochs;
+        const bool anyTracked = trackedAt != nullptr && std::find(trackedAt, trackedAt + epochs, 1) != trackedAt + epochs;
+        if (!predicted && !anyTracked) {
             ++w.result.dropped;
             continue;
         }
-        const int c = newCurve(w.capacity(), w.result);
-        if (c < 0) continue;
-        plot_.SetCurveName(c, satelliteLabel(sats[i], all).c_str());
-        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+        const std::string label = satelliteLabel(sats[i], all);
+        const int colour = colours.colourFor(systemOf(sats[i]));
         const double height = row + kRowOffset;
-        for (size_t k = 0; k < epochs; ++k)
-            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), height, visible[i * epochs + k],
-                           graphon::kMarkerNone, nullptr, 0);
-        w.result.points += std::int64_t(epochs);
+        bool kept = false;
+        if (const int c = predicted ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
+            kept = true;
+            plot_.SetCurveName(c, label.c_str());
+            plot_.SetCurveStyle(c, colour);
+            for (size_t k = 0; k < epochs; ++k)
+                plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), height, visible[i * epochs + k],
+                               graphon::kMarkerNone, nullptr, 0);
+            w.result.points += std::int64_t(epochs);
+        }
+        // The tracked epochs: a dark bar just under the satellite's row, named
+        // on the axis as the satellite's tracking.
+        if (const int c = anyTracked ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
+            kept = true;
+            plot_.SetCurveName(c, (label + text::kTrackedSuffix).c_str());
+            plot_.SetCurveStyle(c, kTrackedBarColour);
+            for (size_t k = 0; k < epochs; ++k) {
+                plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), height - kTrackedRowBelow, trackedAt[k],
+                               graphon::kMarkerNone, nullptr, 0);
+                w.result.tracked += trackedAt[k];
+            }
+            w.result.points += std::int64_t(epochs);
+        }
+        if (!kept) continue;
         colours.advance();
         ++row;
     }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 using namespace sitavo;
@@ -547,4 +548,92 @@ TEST(ClockTexts, HourTextIsTheTwoDigitHourOfTheClock)
     EXPECT_EQ(hourText(clockAt(2024, 3, 15, 7, 0)), "07");
     EXPECT_EQ(hourText(clockAt(2024, 3, 15, 14, 0)), "14");
     EXPECT_EQ(hourText(clockAt(2024, 3, 15, 23, 59)), "23");
+}
+
+namespace {
+
+/// A receiver whose tracking a test scripts by engine time and SatIndex.
+class ScriptedTracking : public TrackingSource {
+public:
+    std::function<Tracking(std::int64_t, int)> at = [](std::int64_t, int) { return Tracking::NoData; };
+    Tracking trackingAt(std::int64_t engineTime, int index) const override { return at(engineTime, index); }
+    std::string description() const override { return "Observations: test.obs"; }
+};
+
+} // namespace
+
+// Six epochs 600 s apart; clock = engine + 3600. G01 is visible at every
+// epoch and tracked at epochs 2..4; G02 is never visible but tracked at epoch 0
+// (below the cut-off); G03 is visible at every epoch and never tracked; the
+// file covers epochs 0..4 only.
+TEST(TrackingStyle, SkyCrossesAtTrackedEpochsAndVisibilityBarsUnderTheRows)
+{
+    ScriptedSource source;
+    source.epochs = {clockAt(2024, 3, 15, 10, 0), 600, 6};
+    source.offset = 3600;
+    source.satellites = {1, 2, 3};
+    source.sky = [](std::int64_t, int n) { return SkyState{true, 90, n == 2 ? 5.0 : 40.0, n != 2}; };
+    const std::int64_t start = source.epochs.startClock - source.offset;
+    ScriptedTracking receiver;
+    receiver.at = [start](std::int64_t t, int n) {
+        const std::int64_t k = (t - start) / 600;
+        if (k > 4) return Tracking::NoData;
+        const bool on = (n == 1 && k >= 2) || (n == 2 && k == 0);
+        return on ? Tracking::Tracked : Tracking::NotTracked;
+    };
+    ViewOptions options;
+    options.tracking = &receiver;
+    options.showInfo = true;
+    options.info = {"ligne 1"};
+    const std::vector<bool> g01 = {false, false, true, true, true, false};
+    const std::vector<bool> g02 = {true, false, false, false, false, false};
+
+    // Sky: G01's forecast, then its tracked stretch (nameless, same colour,
+    // a cross at each tracked epoch); G02 tracked only, named; G03 forecast only.
+    RecordingPlot sky;
+    FillResult r = fillView(sky, source, {ViewKind::Sky, 0}, options);
+    EXPECT_EQ(names(sky), (std::vector<std::string>{"G01", "", "G02", "G03"}));
+    EXPECT_EQ(styles(sky), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_EQ(r.tracked, 4);
+    const std::vector<RecordedCurve> curves = sky.list();
+    for (const auto& [curve, expected] : {std::pair{&curves[1], g01}, std::pair{&curves[2], g02}}) {
+        ASSERT_EQ(curve->points.size(), 6u);
+        for (size_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(curve->points[k].valid, expected[k]) << curve->name << " " << k;
+            EXPECT_EQ(curve->points[k].marker, expected[k] ? graphon::kMarkerCross : 0) << k;
+            // Due east: x is the zenith distance, 50 degrees for G01 and 85 for G02.
+            EXPECT_NEAR(curve->points[k].x, curve == &curves[1] ? 50.0 : 85.0, 1e-9) << k;
+        }
+    }
+    EXPECT_EQ(sky.legend, (std::vector<std::string>{"ligne 1", "Observations: test.obs"}));
+
+    // Visibility: G01's bar at row 2 and its tracked bar 0.4 under it; G02
+    // only its tracked bar (row 3); G03 its forecast (row 4).
+    RecordingPlot bars;
+    r = fillView(bars, source, {ViewKind::Visibility, kVisibilityGps}, options);
+    EXPECT_EQ(names(bars), (std::vector<std::string>{"G01", "G01 suivi", "G02 suivi", "G03"}));
+    EXPECT_EQ(r.tracked, 4);
+    const std::vector<RecordedCurve> rows = bars.list();
+    EXPECT_EQ(rows[0].points[0].y, 2.0);
+    EXPECT_DOUBLE_EQ(rows[1].points[0].y, 1.6);
+    EXPECT_DOUBLE_EQ(rows[2].points[0].y, 2.6);
+    EXPECT_EQ(rows[3].points[0].y, 4.0);
+    EXPECT_EQ(rows[1].style, rows[2].style);
+    EXPECT_GT(rows[1].style, 14); // one colour value of its own, not the palette's
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(rows[1].points[k].valid, g01[k]) << k;
+        EXPECT_EQ(rows[2].points[k].valid, g02[k]) << k;
+    }
+
+    // Other views, and every view of a multistation, leave the receiver out.
+    RecordingPlot elevation;
+    fillView(elevation, source, {ViewKind::Elevation, 0}, options);
+    EXPECT_EQ(names(elevation), (std::vector<std::string>{"G01", "G03"}));
+    EXPECT_EQ(elevation.legend, options.info);
+    source.multi = true;
+    RecordingPlot multi;
+    r = fillView(multi, source, {ViewKind::Visibility, kVisibilityGps}, options);
+    EXPECT_EQ(names(multi), (std::vector<std::string>{"G01", "G03"}));
+    EXPECT_EQ(r.tracked, 0);
+    EXPECT_EQ(multi.legend, options.info);
 }

@@ -14,6 +14,7 @@
 // views are clock times of the station: their time axis shows them as they
 // are as long as tTime's DEFAULT offset is 0 (the default type NONE).
 #include "sitavo/plots/plot_source.h"
+#include "sitavo/plots/tracking.h"
 
 #include "interfaces/graphon.h"
 
@@ -78,6 +79,10 @@ struct ViewOptions {
     std::vector<std::string> info;  ///< the information lines (see informationLines)
     std::string secondText;         ///< the plot's second text: the branding legal notice
     std::string programFolder;      ///< where "Bitmaps/World1.bmp" (or "World1.bmp") is looked for
+    /// What a receiver tracked (null: none): the sky plot and the visibility
+    /// views of a single station draw it as their second track style, and the
+    /// information block names it. The caller keeps it alive during recompute.
+    const TrackingSource* tracking = nullptr;
 };
 
 /// @brief Progress of the epochs computed so far (done of total); answering
@@ -91,7 +96,8 @@ struct FillResult {
     std::int64_t markers = 0;///< points with a marker
     std::int64_t epochs = 0; ///< epochs computed
     int dropped = 0;         ///< satellites left out because they are visible at no epoch
-    int noRoom = 0;          ///< satellites left out because the plot holds no more curves
+    int noRoom = 0;          ///< satellites (or their rows of tracked epochs) left out because the plot holds no more curves
+    std::int64_t tracked = 0;///< satellite-epochs drawn as tracked
     bool cancelled = false;  ///< the progress callback stopped the work
 };
 
