@@ -189,10 +189,30 @@ TEST_F(HeraldoTest, FireWithDataGivesLocalSubscribersThePayloadArgument)
     EXPECT_EQ(notifier_->fireData(90, nullptr, 5, nullptr), -1);
 }
 
-TEST_F(HeraldoTest, RemoteServingIsNotAvailable)
+TEST_F(HeraldoTest, ServingTakesOnePortAtATime)
 {
-    EXPECT_EQ(notifier_->serve(5000), -1);
+    EXPECT_EQ(notifier_->servingPort(), -1);
     EXPECT_EQ(notifier_->stopServing(), -1);
+    EXPECT_EQ(notifier_->serve(-1), -1);
+    EXPECT_EQ(notifier_->serve(65536), -1);
+
+    ASSERT_EQ(notifier_->serve(0), 0);
+    const int port = notifier_->servingPort();
+    EXPECT_GT(port, 0);
+    EXPECT_EQ(notifier_->serve(port), 0); // already serving there
+    EXPECT_EQ(notifier_->serve(port == 65535 ? port - 1 : port + 1), -1);
+
+    // The port is taken: another notifier cannot serve on it.
+    Heraldo* other = factory_->create();
+    EXPECT_EQ(other->serve(port), -1);
+    EXPECT_EQ(other->servingPort(), -1);
+
+    EXPECT_EQ(notifier_->stopServing(), 0);
+    EXPECT_EQ(notifier_->servingPort(), -1);
+    EXPECT_EQ(other->serve(port), 0); // free again
+    EXPECT_EQ(factory_->destroy(other), 0); // destroying stops serving
+    EXPECT_EQ(notifier_->serve(port), 0);
+
     EXPECT_EQ(factory_->GetInterface(HeraldoFactory::kInterfaceId), nullptr);
     EXPECT_EQ(factory_->Release(), 1);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The notification service (factory: interface id 138): publish/subscribe of
 // numbered events. A party allocates an event number, others subscribe to it
-// (or to all events, id 0) as a window, a callback function or a sink object,
-// and firing delivers the event to every subscriber in ascending priority.
+// (or to all events, id 0) as a window, a callback function, a sink object or
+// a remote process (over TCP, when the notifier serves), and firing delivers
+// the event to every subscriber in ascending priority.
 #include "interfaces/ixunknown.h"
 
 #include <atomic>
@@ -77,6 +78,20 @@ public:
     virtual void serialize(void* buffer) const = 0;
 };
 
+/// Counters of remote notification, for users and tests to see it work.
+struct NotifyRemoteStatistics {
+    // Serving, for the whole process.
+    std::uint64_t connectionsAccepted = 0;  ///< connections taken by serving notifiers
+    std::uint64_t connectionsRefused = 0;   ///< closed at once: peer not allowed, or too many calls
+    std::uint64_t malformedFrames = 0;      ///< connections closed for a malformed frame
+    std::uint64_t callsHandled = 0;         ///< subscribe and unsubscribe calls answered
+    std::uint64_t subscriptionsRefused = 0; ///< calls naming an address other than the caller's
+    // Remote delivery of this notifier.
+    std::uint64_t remoteCallsMade = 0;      ///< notify calls started
+    std::uint64_t remoteCallsSkipped = 0;   ///< held back by the liveness rule or the size limit
+    std::uint64_t remoteCallsFailed = 0;    ///< started but not delivered
+};
+
 /// A notifier. Results are 0 or an index on success and -1 on failure unless said.
 class Heraldo : public IXUnknown {
 public:
@@ -88,7 +103,8 @@ public:
     virtual int subscribeSink(NotifySink* sink, int eventId, int priority) = 0;
     /// @brief (6) Cancels every sink subscription of `sink`; 0 if any, else -1.
     virtual int unsubscribeSink(NotifySink* sink) = 0;
-    /// @brief (7) Serves remote subscribers on a TCP port.
+    /// @brief (7) Serves remote subscribers on a TCP port: on the loopback address,
+    /// or on every address when the settings name peer networks; 0 or -1.
     virtual int serve(int port) = 0;
     /// @brief (8) Stops serving.
     virtual int stopServing() = 0;
@@ -111,6 +127,13 @@ public:
     virtual int fire(int eventId, std::intptr_t arg1, std::intptr_t arg2, const void* sender) = 0;
     /// @brief (15) Like fire; local subscribers receive (event, payload's argument, arg).
     virtual int fireData(int eventId, NotifyData* payload, std::intptr_t arg, const void* sender) = 0;
+    // Added operations.
+    /// @brief (16) The TCP port this notifier serves on, or -1 when it does not serve
+    /// (serve(0) picks a free port).
+    virtual int servingPort() = 0;
+    /// @brief (17) Fills `out` with the counters of this process's serving and of
+    /// this notifier's remote delivery; 0, or -1 without `out`.
+    virtual int remoteStatistics(NotifyRemoteStatistics* out) = 0;
 
 protected:
     ~Heraldo() = default;

@@ -13,6 +13,7 @@ inline constexpr ReportViewerModule kReportViewerModules[] = {
     {ixid::kQuillon, "quillon.dll"},
     {ixid::kWebloomFactory, "webloom.dll"},
     {ixid::kHeraldoFactory, "heraldo.dll"},
+    {ixid::kCompression, "compello.dll"},
     {ixid::kInterpreterFactory, "tessaly.dll"},
     {ixid::kCharvane, "charvane.dll"},
 };

@@ -37,6 +37,7 @@ constexpr ServiceModule kServiceModules[] = {
     {ixid::kPontiq, "pontiq.dll"},
     {ixid::kWindowMessage, "wimsa.dll"},
     {ixid::kTimeZoneService, "horaza.dll"},
+    {ixid::kCompression, "compello.dll"},
 };
 
 /// Commands posted to the frame when "Station=" named a known station: the
