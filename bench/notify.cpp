@@ -6,6 +6,7 @@
 // deliveries (events x subscribers) per second.
 #include "heraldo/peer_policy.h"
 #include "heraldo/receiver.h"
+#include "heraldo/text_payload.h"
 #include "interfaces/compello.h"
 #include "interfaces/heraldo.h"
 #include "kernova/inter_man.h"
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,17 +33,6 @@ struct Subscriber {
     std::unique_ptr<heraldo::NotifyReceiver> receiver;
     std::atomic<std::int64_t> received{0};
     std::atomic<std::int64_t> outOfOrder{0};
-};
-
-class TextPayload final : public NotifyData {
-public:
-    explicit TextPayload(std::string text) : text_(std::move(text)) {}
-    std::intptr_t eventArgument() const override { return 0; }
-    std::size_t serializedSize() const override { return text_.size(); }
-    void serialize(void* buffer) const override { std::memcpy(buffer, text_.data(), text_.size()); }
-
-private:
-    std::string text_;
 };
 
 /// The host side: the notification service loaded through an interface manager.
@@ -142,9 +131,7 @@ void BM_RemoteNotifyWithData(benchmark::State& state)
     const std::string text = "station PARIS epoch 2300:345600 GPS 9 GLO 7 GAL 8 PDOP 1.42 HDOP 0.81 VDOP 1.17 " +
                              std::string(120, '.');
     runLoad(state, [&text](Heraldo* notifier, int event, int n) {
-        auto* payload = new TextPayload(text);
-        notifier->fireData(event, payload, n, nullptr);
-        payload->release();
+        heraldo::fireText(*notifier, event, text, 0, n);
     });
 }
 BENCHMARK(BM_RemoteNotifyWithData)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -5,6 +5,7 @@
 #include "heraldo/frame.h"
 #include "heraldo/peer_policy.h"
 #include "heraldo/receiver.h"
+#include "heraldo/text_payload.h"
 #include "interfaces/compello.h"
 #include "interfaces/heraldo.h"
 #include "kernova/inter_man.h"
@@ -31,22 +32,9 @@ using heraldo::testing::ChildProcess;
 const std::string kProbe = std::string(SITAVO_BIN_DIR) + "/heraldo-probe";
 constexpr std::uint32_t kLoopback = 0x7F000001;
 
-class TextPayload final : public NotifyData {
-public:
-    explicit TextPayload(std::string text) : text_(std::move(text)) {}
-    std::intptr_t eventArgument() const override { return 3; }
-    std::size_t serializedSize() const override { return text_.size(); }
-    void serialize(void* buffer) const override { std::memcpy(buffer, text_.data(), text_.size()); }
-
-private:
-    std::string text_;
-};
-
 void fireText(Heraldo* notifier, int eventId, const std::string& text, std::intptr_t arg)
 {
-    auto* payload = new TextPayload(text);
-    notifier->fireData(eventId, payload, arg, nullptr);
-    payload->release();
+    heraldo::fireText(*notifier, eventId, text, 3, arg);
 }
 
 NotifyRemoteStatistics statistics(Heraldo* notifier)

@@ -1,6 +1,7 @@
 // heraldo-probe serve: a notifier of this process serves on a port and fires
 // the events typed on standard input, so that subscribers in other processes
 // can be watched receiving them.
+#include "heraldo/text_payload.h"
 #include "interfaces/compello.h"
 #include "interfaces/heraldo.h"
 #include "kernova/inter_man.h"
@@ -9,24 +10,11 @@
 #include "probe_options.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 
 namespace heraldo::probe {
 namespace {
-
-/// A text payload: its bytes travel to remote subscribers.
-class TextPayload final : public NotifyData {
-public:
-    explicit TextPayload(std::string text) : text_(std::move(text)) {}
-    std::intptr_t eventArgument() const override { return static_cast<std::intptr_t>(text_.size()); }
-    std::size_t serializedSize() const override { return text_.size(); }
-    void serialize(void* buffer) const override { std::memcpy(buffer, text_.data(), text_.size()); }
-
-private:
-    std::string text_;
-};
 
 constexpr const char* kCommands = "commands: fire EVENT [ARG1 [ARG2]] | data EVENT ARGUMENT TEXT | stats | quit";
 
@@ -70,9 +58,8 @@ bool runCommand(Heraldo& notifier, const std::string& line)
         } else if (verb == "data") {
             std::string payloadText;
             std::getline(words >> std::ws, payloadText);
-            auto* payload = new TextPayload(payloadText);
-            notifier.fireData(event, payload, static_cast<std::intptr_t>(numbers[1]), nullptr);
-            payload->release();
+            fireText(notifier, event, payloadText, static_cast<std::intptr_t>(payloadText.size()),
+                     static_cast<std::intptr_t>(numbers[1]));
             std::printf("fired %d with %zu bytes\n", event, payloadText.size());
         } else {
             std::printf("unknown command '%s'; %s\n", verb.c_str(), kCommands);

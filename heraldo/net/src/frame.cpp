@@ -9,9 +9,12 @@ namespace {
 /// Appends big-endian fields to a frame body.
 class BodyWriter {
 public:
-    void u8(std::uint8_t v) { out_.push_back(v); }
-    void i32(std::int32_t v) { unsignedField(static_cast<std::uint32_t>(v), 4); }
-    void i64(std::int64_t v) { unsignedField(static_cast<std::uint64_t>(v), 8); }
+    /// A u8, i32 or i64 field, by the type of `v`.
+    template <class T>
+    void integer(T v)
+    {
+        unsignedField(static_cast<std::make_unsigned_t<T>>(v), sizeof(T));
+    }
     void text(const std::string& t)
     {
         if (t.size() > kMaxTextLength) ok_ = false;
@@ -43,25 +46,13 @@ class BodyReader {
 public:
     explicit BodyReader(std::span<const std::uint8_t> body) : body_(body) {}
 
-    bool u8(std::uint8_t& v)
+    /// A u8, i32 or i64 field, by the type of `v`.
+    template <class T>
+    bool integer(T& v)
     {
         std::uint64_t u;
-        if (!unsignedField(1, u)) return false;
-        v = static_cast<std::uint8_t>(u);
-        return true;
-    }
-    bool i32(std::int32_t& v)
-    {
-        std::uint64_t u;
-        if (!unsignedField(4, u)) return false;
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
-        return true;
-    }
-    bool i64(std::int64_t& v)
-    {
-        std::uint64_t u;
-        if (!unsignedField(8, u)) return false;
-        v = static_cast<std::int64_t>(u);
+        if (!unsignedField(sizeof(T), u)) return false;
+        v = static_cast<T>(static_cast<std::make_unsigned_t<T>>(u));
         return true;
     }
     bool text(std::string& t)
@@ -124,30 +115,30 @@ void writeBody(BodyWriter& w, const Message& m)
         [&w](const auto& c) {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, SubscribeCall>) {
-                w.i32(c.registryKey);
+                w.integer(c.registryKey);
                 w.text(c.address);
                 w.text(c.port);
-                w.i32(c.remoteKey);
-                w.i32(c.eventId);
-                w.i32(c.messageId);
-                w.i32(c.priority);
+                w.integer(c.remoteKey);
+                w.integer(c.eventId);
+                w.integer(c.messageId);
+                w.integer(c.priority);
             } else if constexpr (std::is_same_v<T, UnsubscribeCall>) {
-                w.i32(c.registryKey);
+                w.integer(c.registryKey);
                 w.text(c.address);
                 w.text(c.port);
             } else if constexpr (std::is_same_v<T, NotifyCall>) {
-                w.i32(c.messageId);
-                w.i64(c.arg1);
-                w.i64(c.arg2);
-                w.i32(c.remoteKey);
+                w.integer(c.messageId);
+                w.integer(c.arg1);
+                w.integer(c.arg2);
+                w.integer(c.remoteKey);
             } else if constexpr (std::is_same_v<T, NotifyDataCall>) {
-                w.i32(c.messageId);
+                w.integer(c.messageId);
                 w.bytes(c.data);
-                w.i64(c.argument);
-                w.i32(c.remoteKey);
-                w.u8(c.compressed ? 1 : 0);
+                w.integer(c.argument);
+                w.integer(c.remoteKey);
+                w.integer(static_cast<std::uint8_t>(c.compressed ? 1 : 0));
             } else {
-                w.i32(c.result);
+                w.integer(c.result);
             }
         },
         m);
@@ -164,7 +155,7 @@ bool expectsAnswer(const Message& message)
 Bytes encodeFrame(const Message& message)
 {
     BodyWriter w;
-    for (std::size_t i = 0; i < kFrameHeaderSize; ++i) w.u8(0);
+    for (std::size_t i = 0; i < kFrameHeaderSize; ++i) w.integer(std::uint8_t{0});
     writeBody(w, message);
     Bytes& frame = w.body();
     const std::size_t bodyLength = frame.size() - kFrameHeaderSize;
@@ -196,27 +187,27 @@ std::optional<Message> decodeBody(FrameType type, std::span<const std::uint8_t> 
     switch (type) {
     case FrameType::Subscribe: {
         SubscribeCall c;
-        r.i32(c.registryKey) && r.text(c.address) && r.text(c.port) && r.i32(c.remoteKey) && r.i32(c.eventId) &&
-            r.i32(c.messageId) && r.i32(c.priority);
+        r.integer(c.registryKey) && r.text(c.address) && r.text(c.port) && r.integer(c.remoteKey) && r.integer(c.eventId) &&
+            r.integer(c.messageId) && r.integer(c.priority);
         m = std::move(c);
         break;
     }
     case FrameType::Unsubscribe: {
         UnsubscribeCall c;
-        r.i32(c.registryKey) && r.text(c.address) && r.text(c.port);
+        r.integer(c.registryKey) && r.text(c.address) && r.text(c.port);
         m = std::move(c);
         break;
     }
     case FrameType::Notify: {
         NotifyCall c;
-        r.i32(c.messageId) && r.i64(c.arg1) && r.i64(c.arg2) && r.i32(c.remoteKey);
+        r.integer(c.messageId) && r.integer(c.arg1) && r.integer(c.arg2) && r.integer(c.remoteKey);
         m = c;
         break;
     }
     case FrameType::NotifyData: {
         NotifyDataCall c;
         std::uint8_t flag = 0;
-        if (r.i32(c.messageId) && r.bytes(c.data) && r.i64(c.argument) && r.i32(c.remoteKey) && r.u8(flag)) {
+        if (r.integer(c.messageId) && r.bytes(c.data) && r.integer(c.argument) && r.integer(c.remoteKey) && r.integer(flag)) {
             if (flag > 1) return std::nullopt;
             c.compressed = flag == 1;
         }
@@ -225,7 +216,7 @@ std::optional<Message> decodeBody(FrameType type, std::span<const std::uint8_t> 
     }
     case FrameType::Answer: {
         Answer c;
-        r.i32(c.result);
+        r.integer(c.result);
         m = c;
         break;
     }
