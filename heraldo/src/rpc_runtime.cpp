@@ -2,19 +2,16 @@
 
 #include "notify.h"
 
-#include <charconv>
+#include "platform/c_numbers.h"
 
 namespace heraldo {
 namespace {
 
-/// A port text: decimal digits for 1..65535, nothing else.
+/// A port text: a decimal number 1..65535, nothing else.
 std::optional<std::uint16_t> parsePort(const std::string& text)
 {
-    unsigned value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last || value == 0 || value > 65535) return std::nullopt;
+    long long value = 0;
+    if (!platform::parseInteger(text, value) || value < 1 || value > 65535) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 

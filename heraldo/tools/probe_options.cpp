@@ -1,8 +1,8 @@
 #include "probe_options.h"
 
 #include "heraldo/peer_policy.h"
+#include "platform/c_numbers.h"
 
-#include <charconv>
 
 namespace heraldo::probe {
 
@@ -39,11 +39,8 @@ std::int64_t Options::integer(const std::string& name, std::int64_t fallback, st
 
 std::int64_t parseInteger(const std::string& text, std::int64_t min, std::int64_t max, const std::string& what)
 {
-    std::int64_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last || value < min || value > max)
+    long long value = 0;
+    if (!platform::parseInteger(text, value) || value < min || value > max)
         throw UsageError(what + ": '" + text + "' is not a whole number from " + std::to_string(min) + " to " +
                          std::to_string(max));
     return value;

@@ -1,10 +1,10 @@
 #include "heraldo/peer_policy.h"
 
+#include "platform/c_numbers.h"
 #include "platform/registry.h"
 
 #include <arpa/inet.h>
 
-#include <charconv>
 
 namespace heraldo {
 
@@ -54,11 +54,10 @@ std::optional<PeerPolicy> PeerPolicy::parse(const std::string& allowList, std::s
         if (!address) return fail("\"" + entry + "\" is not an IPv4 address or network");
         network.address = *address;
         if (slash != std::string::npos) {
-            const char* first = entry.data() + slash + 1;
-            const char* last = entry.data() + entry.size();
-            auto [ptr, ec] = std::from_chars(first, last, network.prefixLength);
-            if (first == last || ec != std::errc() || ptr != last || network.prefixLength < 0 || network.prefixLength > 32)
+            long long prefix = -1;
+            if (!platform::parseInteger(std::string_view(entry).substr(slash + 1), prefix) || prefix < 0 || prefix > 32)
                 return fail("\"" + entry + "\" has no prefix length between 0 and 32");
+            network.prefixLength = static_cast<int>(prefix);
         }
         if (policy.networks_.size() == kMaxAllowedNetworks)
             return fail("more than " + std::to_string(kMaxAllowedNetworks) + " allowed networks");
