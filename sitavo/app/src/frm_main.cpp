@@ -147,6 +147,12 @@ const char* const kHelpText =
     "DOP et projection mondiale. Un graphique déjà ouvert est recalculé et mis au premier plan.</li>"
     "<li><b>Listes</b> : intervalles, élévation/azimut et valeurs de DOP sont écrits comme scripts de "
     "rapport et ouverts dans le visualiseur Folium.</li></ol>"
+    "<h3>Fichier d'observation</h3>"
+    "<p><i>Fichier &gt; Charger un fichier d'observation</i> lit un fichier RINEX (2, 3 ou 4) ou natif d'un "
+    "récepteur et propose sa position et sa période comme station. La carte du ciel marque d'une croix "
+    "chaque époque où le récepteur a suivi un satellite ; les graphiques de visibilité montrent sous "
+    "chaque satellite une barre foncée « suivi ». <i>Fermer le fichier d'observation</i> revient à la "
+    "prévision seule.</p>"
     "<h3>Dans un graphique</h3>"
     "<p>Tirez un rectangle avec le bouton gauche pour agrandir, le bouton droit revient en arrière. "
     "<i>Options &gt; Infos graphiques</i> affiche la station, la période et l'almanach sous le "
@@ -263,6 +269,12 @@ void CFrmMain::createMenus()
     QMenu* file = bar->addMenu(qs("&Fichier"));
     addCommand(file, cmd::kStation, qs("Station..."), qs("Choisir ou modifier la station"));
     addCommand(file, cmd::kMultistation, qs("&Multistation..."), qs("Choisir ou modifier une multistation"));
+    file->addSeparator();
+    addCommand(file, cmd::kObservationLoad, qs("Charger un fichier d'&observation..."),
+               qs("Montrer les satellites suivis par un récepteur à côté de la prévision"));
+    addCommand(file, cmd::kObservationClose, qs("Fermer le fichier d'o&bservation"),
+               qs("Ne plus montrer les satellites suivis"))
+        ->setEnabled(false);
     file->addSeparator();
     addCommand(file, cmd::kPrintSetup, qs("P&aramètres d'impression..."),
                qs("Choisir l'imprimante et imprimer le graphique actif"));
@@ -462,6 +474,8 @@ void CFrmMain::OnCommand(int id)
         break;
     case cmd::kAlmanacSave: SaveAlmanac(); break;
     case cmd::kAlmanacInfo: AlmanacInformation(); break;
+    case cmd::kObservationLoad: LoadObservationFile(); break;
+    case cmd::kObservationClose: CloseObservationFile(); break;
     case cmd::kViewFiveDops:
         for (int dopCommand : kFiveDops) OpenView(*viewKindOfCommand(dopCommand));
         break;
@@ -739,6 +753,7 @@ plots::ViewOptions CFrmMain::viewOptions(CFrmPlot& view)
     if (o.showInfo) o.info = plots::informationLines(plots::describe(view, app_.store(), app_.settings()));
     o.secondText = brandingLegalNotice();
     o.programFolder = platform::programFolder();
+    o.tracking = app_.observations();
     return o;
 }
 

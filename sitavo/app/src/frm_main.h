@@ -22,6 +22,9 @@ class QMenu;
 class QPrinter;
 class QToolBar;
 class Pontiq;
+namespace sondrel {
+struct ObservationScan;
+}
 
 namespace sitavo::app {
 
@@ -85,6 +88,13 @@ public:
     bool SaveAlmanac();
     /// @brief The almanac information box.
     void AlmanacInformation();
+    /// @brief "Charger un fichier d'observation...": the file dialog, the scan
+    /// with its progress and remarks, the file's place and time offered as the
+    /// station, then the sky plot and visibility views show what the receiver
+    /// tracked. True when a file was loaded.
+    bool LoadObservationFile();
+    /// @brief "Fermer le fichier d'observation": the views without the receiver.
+    void CloseObservationFile();
     /// @brief Writes the report script of a kind and starts the viewer on it.
     /// True when the viewer was started.
     bool Report(ReportKind kind);
@@ -122,6 +132,10 @@ private:
     void printSetup();
     void showHelp();
     void runDeferred();
+    /// @brief Asks whether the views should compute for the station of an
+    /// observation file when the current station is elsewhere or at another
+    /// time, and makes it current (stored in the station list) on yes.
+    void offerObservationStation(const sondrel::ObservationScan& scan);
     /// @brief Runs a recomputation on every open view in slot order, the
     /// frame busy and the progress shown per view.
     void forEachViewBusy(const std::function<void(CFrmPlot&, BusyWork&)>& recompute);

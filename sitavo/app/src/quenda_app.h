@@ -9,6 +9,7 @@
 #include "sitavo/almanac_store.h"
 #include "sitavo/engine.h"
 #include "sitavo/multistation.h"
+#include "sitavo/plots/tracking.h"
 #include "sitavo/station_source.h"
 #include "sitavo/system_settings.h"
 
@@ -77,6 +78,11 @@ public:
     Pontiq* stationService() const { return station_; }
     void setStationService(Pontiq* service);
 
+    /// @brief What the receiver of the loaded observation file tracked (null:
+    /// none), drawn by the sky plot and the visibility views.
+    const plots::TrackingSource* observations() const { return observations_.get(); }
+    void setObservations(std::unique_ptr<plots::TrackingSource> observations) { observations_ = std::move(observations); }
+
     /// Display options read by every plot view.
     bool showPlotInfo = true;
     bool showLegend = true;
@@ -99,6 +105,7 @@ private:
     int workMode_ = kWorkModeStation;
     Pontiq* station_ = nullptr;
     std::unique_ptr<StationSource> stations_;
+    std::unique_ptr<plots::TrackingSource> observations_;
     std::unique_ptr<CQuendaCommandLineInfo> cmdInfo_;
     std::unique_ptr<CFrmMain> frame_;
 };

@@ -143,6 +143,13 @@ PlotInfo describe(const CMultiCalc& calc, const AlmanacStore& store, const Syste
     return info;
 }
 
+std::string latitudeLongitudeText(double latitudeDeg, double longitudeDeg)
+{
+    const int angleFlags = DOF_DEGREE_SIGN | DOF_HEMISPHERE;
+    return std::string(tDegree(latitudeDeg, tDegree::DEGREE).OutDM(tDegree::DEGREE, 2, angleFlags)) + "  " +
+           tDegree(longitudeDeg, tDegree::DEGREE).OutDM(tDegree::DEGREE, 2, angleFlags | DOF_LONGITUDE);
+}
+
 std::vector<std::string> informationLines(const PlotInfo& info)
 {
     const std::string sep = text::kItemSeparator;
@@ -156,9 +163,7 @@ std::vector<std::string> informationLines(const PlotInfo& info)
         platform::snprintfC(buffer, sizeof buffer, " (%d Stations)", info.stationCount);
         line += buffer;
     }
-    const int angleFlags = DOF_DEGREE_SIGN | DOF_HEMISPHERE;
-    line += gap + tDegree(info.latitudeDeg, tDegree::DEGREE).OutDM(tDegree::DEGREE, 2, angleFlags);
-    line += gap + tDegree(info.longitudeDeg, tDegree::DEGREE).OutDM(tDegree::DEGREE, 2, angleFlags | DOF_LONGITUDE);
+    line += gap + latitudeLongitudeText(info.latitudeDeg, info.longitudeDeg);
     platform::snprintfC(buffer, sizeof buffer, "%.0f m", info.heightM);
     line += gap + text::kAltitude + sep + buffer;
     if (info.cutoffMinDeg == info.cutoffMaxDeg)

@@ -102,6 +102,10 @@ struct PlotInfo {
 PlotInfo describe(const CMultiCalc& calc, const AlmanacStore& store, const SystemSettings& settings,
                   const std::vector<std::string>& almanacFiles = {});
 
+/// @brief Latitude and longitude in degrees and minutes with their hemisphere
+/// letters, as the information block shows them ("N 48° 51.40'  E 2° 21.13'").
+std::string latitudeLongitudeText(double latitudeDeg, double longitudeDeg);
+
 /// @brief The four lines of the information block: the station with its
 /// position, height and cut-off; the obstacles; the span and the time zone;
 /// the satellites per system, the channel filter and the almanac file with its date.
