@@ -13,6 +13,7 @@
 
 #if SITAVO_APP_OBSERVATIONS
 #include "interfaces/pontiq.h"
+#include "kernova/path_manager.h"
 #include "sitavo/system_settings.h"
 #include "sitavo/geodesy.h"
 #include "sitavo/observed/observation_station.h"
@@ -42,17 +43,7 @@ constexpr std::size_t kRemarksShown = 10;
 /// Cut-off of a file's station when there is no current station [deg].
 constexpr std::int32_t kDefaultCutoffDeg = 10;
 
-std::string baseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string baseName(const std::string& path) { return PathManager::GetName(path); }
 
 /// Whether the station stands at the receiver and its span overlaps the file.
 bool stationCoversFile(const StationRecord& station, const sondrel::ObservationScan& scan, const Ecef& receiver)
@@ -87,7 +78,7 @@ bool CFrmMain::LoadObservationFile()
     const std::vector<std::string> files = askFiles(this, request);
     if (files.empty()) return false;
     const std::string path = files.front();
-    lastFolder = folderOf(path);
+    lastFolder = PathManager::GetPath(path, 1);
 
     // The scan, with its progress; the file's remarks are kept for the user.
     auto scan = std::make_shared<sondrel::ObservationScan>();

@@ -1,5 +1,7 @@
 #include "sitavo/observed/observation_station.h"
 
+#include "kernova/path_manager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,15 +17,6 @@ std::string trimmed(const std::string& text)
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-/// The file's name without its folder and its last extension.
-std::string fileStem(const std::string& path)
-{
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
 }
 
 std::int64_t wholeMinutesUp(double seconds)
@@ -51,7 +44,7 @@ std::optional<StationRecord> stationOfObservations(const sondrel::ObservationSca
 
     StationRecord station;
     std::string name = trimmed(scan.info.markerName);
-    if (name.empty()) name = fileStem(scan.fileName);
+    if (name.empty()) name = PathManager::GetBaseName(scan.fileName);
     station.setName(kStationNamePrefix + name);
     station.setPosition(position->x, position->y, position->z);
     station.setCutoff(cutoffDeg);

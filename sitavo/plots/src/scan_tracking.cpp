@@ -3,6 +3,8 @@
 #include "sitavo/observed/comparison.h"
 #include "sitavo/plots/plot_texts.h"
 
+#include "kernova/path_manager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,12 +15,6 @@ namespace {
 constexpr const char* kObservations = "Observations";
 /// Least reach of an epoch [s]: epochs a fraction of a second off a whole second still match.
 constexpr double kLeastReachS = 1.0;
-
-std::string baseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -70,7 +66,7 @@ Tracking ScanTracking::trackingAt(std::int64_t engineTime, int index) const
 
 std::string ScanTracking::description() const
 {
-    std::string line = std::string(kObservations) + text::kItemSeparator + baseName(scan_->fileName);
+    std::string line = std::string(kObservations) + text::kItemSeparator + PathManager::GetName(scan_->fileName);
     if (!byTime_.empty()) {
         line += ", " + clockDateTimeText(static_cast<std::int64_t>(std::floor(byTime_.front().first))) + " - " +
                 clockDateTimeText(static_cast<std::int64_t>(std::floor(byTime_.back().first))) + " (GPS)";
