@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -42,6 +44,24 @@ NotifyRemoteStatistics statistics(Heraldo* notifier)
     NotifyRemoteStatistics s;
     notifier->remoteStatistics(&s);
     return s;
+}
+
+/// The IPv4 address (as the kernel lists it, e.g. "0100007F") that a TCP
+/// socket of this machine listens on at `port`; empty when none does.
+std::string listeningAddress(int port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // header
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, "%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.substr(local.find(':') + 1) == wanted) return local.substr(0, local.find(':'));
+    }
+    return {};
 }
 
 /// The port a "listening on 127.0.0.1:PORT" line names.
@@ -209,12 +229,14 @@ TEST_F(RemoteNotifyTest, SubscriptionForAForeignAddressIsRefused)
     auto [status2, out2] = callProbe({"unsubscribe", "--server", port, "--address", "192.0.2.10", "--port", "6000"});
     EXPECT_EQ(status2, 1) << out2;
     EXPECT_EQ(statistics(notifier_).subscriptionsRefused, 2u);
+    EXPECT_EQ(listeningAddress(port_), "0100007F"); // 127.0.0.1 only
 
     // With loopback on the allow-list, a loopback caller may name other addresses.
     ASSERT_TRUE(platform::registryWrite(platform::Hive::CurrentUser, heraldo::kSettingsKey,
                                         heraldo::kAllowedPeersValue, "127.0.0.0/8"));
     Heraldo* open = factory_->create();
     ASSERT_EQ(open->serve(0), 0);
+    EXPECT_EQ(listeningAddress(open->servingPort()), "00000000"); // every address, peers filtered
     auto [status3, out3] = callProbe({"subscribe", "--server", std::to_string(open->servingPort()), "--address",
                                       "192.0.2.10", "--port", "6000", "--event", event});
     EXPECT_EQ(status3, 0) << out3;
