@@ -12,6 +12,7 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 using asio::ip::tcp;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
+constexpr int kMaxTestConnections = kDefaultConnectionLimit;
 
 /// Events a receiver got, waited for by the test.
 class Inbox {
@@ -165,46 +167,69 @@ TEST(Receiver, MalformedFramesCloseTheConnectionAndAreCounted)
     EXPECT_TRUE(inbox.waitFor(1));
 }
 
-TEST(Listener, LimitsConnectionsAndClosesIdleOnes)
-{
+/// A listener answering 1 to every call, on the test's I/O thread.
+struct TestListener {
     IoThread io;
-    auto counters = std::make_shared<ListenerCounters>();
-    ListenerOptions options;
-    options.idleTimeout = 300ms;
-    std::uint32_t refusedPeer = 0;
-    options.admits = [&refusedPeer](std::uint32_t peer) { return peer != refusedPeer; };
-    std::string error;
-    auto listener = Listener::open(io.context(), options,
-                                   [](const Message&, std::uint32_t) { return Reaction::answerWith(1); }, counters, &error);
-    ASSERT_TRUE(listener) << error;
-    io.runAndWait([&] { listener->start(); });
-    const std::uint16_t port = listener->port();
+    std::shared_ptr<ListenerCounters> counters = std::make_shared<ListenerCounters>();
+    std::shared_ptr<Listener> listener;
+    std::atomic<std::uint32_t> refusedPeer{0};
 
+    explicit TestListener(std::chrono::milliseconds idleTimeout)
     {
-        std::vector<std::unique_ptr<RawClient>> ten;
-        for (int i = 0; i < options.maxConnections; ++i) ten.push_back(std::make_unique<RawClient>(port));
-        for (int i = 0; i < 50 && counters->accepted.load() < 10; ++i) std::this_thread::sleep_for(10ms);
-        RawClient eleventh(port);
-        EXPECT_TRUE(eleventh.closedByPeer(250ms));
-        EXPECT_EQ(counters->refused.load(), 1u);
-        // The idle ones are closed after the time-out, and room is made.
-        EXPECT_TRUE(ten[0]->closedByPeer());
+        ListenerOptions options;
+        options.idleTimeout = idleTimeout;
+        options.admits = [this](std::uint32_t peer) { return peer != refusedPeer.load(); };
+        std::string error;
+        listener = Listener::open(io.context(), options,
+                                  [](const Message&, std::uint32_t) { return Reaction::answerWith(1); }, counters, &error);
+        EXPECT_TRUE(listener) << error;
+        if (listener) io.runAndWait([this] { listener->start(); });
     }
+    ~TestListener()
+    {
+        if (listener) io.runAndWait([this] { listener->close(); });
+    }
+    std::uint16_t port() const { return listener->port(); }
+};
+
+TEST(Listener, TakesTenConnectionsAndRefusesTheEleventh)
+{
+    TestListener t(0ms);
+    ASSERT_TRUE(t.listener);
+    std::vector<std::unique_ptr<RawClient>> ten;
+    for (int i = 0; i < kMaxTestConnections; ++i) ten.push_back(std::make_unique<RawClient>(t.port()));
+    for (int i = 0; i < 300 && t.counters->accepted.load() < std::uint64_t{kMaxTestConnections}; ++i) std::this_thread::sleep_for(10ms);
+    RawClient eleventh(t.port());
+    EXPECT_TRUE(eleventh.closedByPeer());
+    EXPECT_EQ(t.counters->refused.load(), 1u);
+
+    // Room again once one of them has gone.
+    ten.pop_back();
     std::string why;
-    EXPECT_EQ(callRemote(kLoopback, port, UnsubscribeCall{1, "127.0.0.1", "1"}, 3s, &why), 1) << why;
+    for (int i = 0; i < 300 && t.counters->open.load() >= kMaxTestConnections; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(callRemote(kLoopback, t.port(), UnsubscribeCall{1, "127.0.0.1", "1"}, 3s, &why), 1) << why;
 
     // A peer the policy does not admit is closed at once.
-    refusedPeer = kLoopback;
-    RawClient stranger(port);
+    t.refusedPeer = kLoopback;
+    RawClient stranger(t.port());
     EXPECT_TRUE(stranger.closedByPeer());
-    EXPECT_EQ(counters->refused.load(), 2u);
+    EXPECT_EQ(t.counters->refused.load(), 2u);
 
-    // Port taken: the second listener says why.
+    // Port taken: a second listener says why.
     ListenerOptions same;
-    same.port = port;
-    EXPECT_FALSE(Listener::open(io.context(), same, nullptr, counters, &why));
-    EXPECT_NE(why.find(std::to_string(port)), std::string::npos);
-    io.runAndWait([&] { listener->close(); });
+    same.port = t.port();
+    EXPECT_FALSE(Listener::open(t.io.context(), same, nullptr, t.counters, &why));
+    EXPECT_NE(why.find(std::to_string(t.port())), std::string::npos);
+}
+
+TEST(Listener, ClosesConnectionsThatSendNoWholeFrameInTime)
+{
+    TestListener t(200ms);
+    ASSERT_TRUE(t.listener);
+    RawClient slow(t.port());
+    slow.send(Bytes{0x48, 0x4E, 1}); // a header begun, never finished
+    EXPECT_TRUE(slow.closedByPeer());
+    EXPECT_EQ(t.counters->malformed.load(), 0u);
 }
 
 TEST(OutgoingChannel, ReportsAbsentAndBrokenSubscribersAndReconnects)

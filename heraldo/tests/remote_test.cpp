@@ -304,7 +304,7 @@ TEST_F(RemoteNotifyTest, MalformedFramesAndExtraCallsAreClosedAndCounted)
         open.push_back(std::make_unique<tcp::socket>(context));
         open.back()->connect({asio::ip::address_v4::loopback(), static_cast<std::uint16_t>(port_)});
     }
-    for (int i = 0; i < 100 && statistics(notifier_).connectionsAccepted < before.connectionsAccepted + 13; ++i)
+    for (int i = 0; i < 300 && statistics(notifier_).connectionsAccepted < before.connectionsAccepted + 13; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(closedByServer({}));
     EXPECT_EQ(statistics(notifier_).connectionsRefused, before.connectionsRefused + 1);

@@ -43,10 +43,13 @@ struct Reaction {
 /// Handles one message from `peer` (IPv4, host order); runs on the I/O thread.
 using MessageHandler = std::function<Reaction(const Message& message, std::uint32_t peer)>;
 
+/// Open connections a listener takes unless told otherwise.
+inline constexpr int kDefaultConnectionLimit = 10;
+
 struct ListenerOptions {
     std::uint32_t address = 0x7F000001;   ///< IPv4 address to listen on, host order
     std::uint16_t port = 0;               ///< 0: any free port
-    int maxConnections = 10;              ///< open connections of this listener
+    int maxConnections = kDefaultConnectionLimit; ///< open connections of this listener
     int processMaxConnections = 1234;     ///< open connections counted in `counters`
     std::chrono::milliseconds idleTimeout{0}; ///< longest wait for a whole frame; 0: none
     std::function<bool(std::uint32_t peer)> admits; ///< null: every peer
