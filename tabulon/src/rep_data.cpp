@@ -4,8 +4,10 @@
 #include "interfaces/interface_ids.h"
 #include "interfaces/charvane.h"
 #include "interfaces/ixmsg.h"
+#include "interfaces/report_settings_sheet.h"
 #include "platform/folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -29,6 +31,33 @@ std::string programPath()
 }
 
 } // namespace
+
+std::vector<std::string> errorLocations(const std::string& errorInfo, const std::string& script)
+{
+    // Lines of the trace read:    (file "/path/name.mp" line 12)
+    std::vector<std::pair<std::string, long>> files;
+    const std::string head = "(file \"";
+    for (std::size_t at = errorInfo.find(head); at != std::string::npos; at = errorInfo.find(head, at + 1)) {
+        std::size_t nameEnd = errorInfo.find("\" line ", at + head.size());
+        if (nameEnd == std::string::npos) break;
+        long line = std::strtol(errorInfo.c_str() + nameEnd + 7, nullptr, 10);
+        files.emplace_back(errorInfo.substr(at + head.size(), nameEnd - at - head.size()), line);
+    }
+    std::vector<std::string> out;
+    if (files.empty()) return out;
+    auto text = [](const std::pair<std::string, long>& f) {
+        return "at line " + std::to_string(f.second) + " of <" + f.first + ">";
+    };
+    out.push_back(text(files.front()));
+    if (files.front().first != script) {
+        for (const auto& f : files)
+            if (f.first == script) {
+                out.push_back(text(f));
+                break;
+            }
+    }
+    return out;
+}
 
 std::int16_t toItemValue(const char* text)
 {
@@ -124,9 +153,13 @@ int CRepData::runScript(const char* file)
         return 0;
     }
     std::string why = interp_->getResultText();
+    // The line of the error: the trace names the files it passed through.
+    const char* trace = interp_->getVarText("errorInfo");
+    std::vector<std::string> where = errorLocations(trace != nullptr ? trace : "", file);
     if (auto* msg = static_cast<IXMsg*>(hostInterface(IXMsg::kInterfaceId))) {
         msg->message("Problems evaluating macro file <%s>:", file);
         msg->message("   %s", why.c_str());
+        for (const std::string& w : where) msg->message("   %s", w.c_str());
         msg->Release();
     }
     return -1;
@@ -194,11 +227,53 @@ const char* CRepData::itemName(int i)
     return item != nullptr && item->name ? item->name->c_str() : nullptr;
 }
 
-// The settings sheet is a window of the desktop viewer; without a display
-// there is nothing to show, which reads as "cancelled": nothing changes.
-int CRepData::showSettings(QWidget*)
+// The sheet is a window of the host (the desktop viewer); a host without
+// windows offers none, which reads as "cancelled": nothing changes.
+int CRepData::showSettings(QWidget* parent)
 {
-    return 2;
+    auto* sheet = static_cast<ReportSettingsSheet*>(hostInterface(ReportSettingsSheet::kInterfaceId));
+    if (sheet == nullptr) return 2;
+    ReportSettings settings;
+    getSettings(&settings);
+    if (sheet->edit(parent, &settings) != 1) return 2;
+    setSettings(&settings);
+    // A failing run has reported itself through the host's messages.
+    runScript(scriptPath_.c_str());
+    return 1;
+}
+
+int CRepData::getSettings(ReportSettings* settings)
+{
+    if (settings == nullptr) return -1;
+    settings->sections.clear();
+    for (const CSection& s : sections_)
+        settings->sections.push_back({s.kind == CSection::kSection ? ReportSection::kSection : ReportSection::kVariable,
+                                      s.name, s.label, s.value});
+    for (int k = 0; k < kReportOptionCount; ++k) settings->options[k] = getOption(k);
+    return 0;
+}
+
+int CRepData::setSettings(const ReportSettings* settings)
+{
+    if (settings == nullptr) return -1;
+    for (int k = 0; k < kReportOptionCount; ++k) setOption(k, settings->options[k]);
+    int unknown = 0;
+    for (const ReportSection& given : settings->sections) {
+        auto record = std::find_if(sections_.begin(), sections_.end(),
+                                   [&given](const CSection& s) { return s.name == given.name; });
+        if (record != sections_.end()) {
+            record->value = record->kind == CSection::kSection ? (given.value != 0.0 ? 1.0 : 0.0) : given.value;
+            continue;
+        }
+        ++unknown;
+        auto preset = std::find_if(presets_.begin(), presets_.end(),
+                                   [&given](const auto& p) { return p.first == given.name; });
+        if (preset != presets_.end())
+            preset->second = given.value;
+        else
+            presets_.emplace_back(given.name, given.value);
+    }
+    return unknown;
 }
 
 int CRepData::getOption(int index)
@@ -269,6 +344,12 @@ void CRepData::declare(CSection::Kind kind, const std::string& name, const std::
     for (const CSection& s : sections_)
         if (s.name == name) record = &s;
     if (record == nullptr) {
+        // A value given before the script declared the name wins over the script's.
+        auto preset = std::find_if(presets_.begin(), presets_.end(), [&name](const auto& p) { return p.first == name; });
+        if (preset != presets_.end()) {
+            value = kind == CSection::kSection ? (preset->second != 0.0 ? 1.0 : 0.0) : preset->second;
+            presets_.erase(preset);
+        }
         sections_.push_back({kind, name, label, value});
         record = &sections_.back();
     }

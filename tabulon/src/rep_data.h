@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabulon {
@@ -32,6 +33,11 @@ struct CSection {
     std::string label; ///< the text shown to the user
     double value = 0;  ///< section: 1.0 shown, 0.0 hidden; variable: its value
 };
+
+/// @brief Where a script error happened, from the interpreter's error trace:
+/// "at line N of <file>" for the innermost file, and for `script` too when it
+/// is another file; empty when the trace names no file.
+std::vector<std::string> errorLocations(const std::string& errorInfo, const std::string& script);
 
 /// @brief C atoi semantics (leading blanks, optional sign, digits; anything else 0),
 /// stored truncated to 16 bits (70000 becomes 4464).
@@ -65,6 +71,8 @@ public:
     int setOption(int index, int value) override;
     int copySettings(Tabulon* other) override;
     const char* itemName(int i) override;
+    int getSettings(ReportSettings* settings) override;
+    int setSettings(const ReportSettings* settings) override;
 
     // Used by the command handlers.
     void startReport();
@@ -94,6 +102,8 @@ private:
     std::vector<CRDQueue> pages_;
     int selectedPage_ = -1;
     std::vector<CSection> sections_;
+    /// Values given for names that no run has declared yet (setSettings).
+    std::vector<std::pair<std::string, double>> presets_;
     bool notified_ = false;
     int posX_ = 0;
     int posY_ = 0;

@@ -5,6 +5,7 @@
 #include "folium/report_host.h"
 #include "folium/test_program_folder.h"
 #include "interfaces/heraldo.h"
+#include "interfaces/report_settings_sheet.h"
 #include "interfaces/tabulon.h"
 #include "platform/folders.h"
 
@@ -209,15 +210,23 @@ TEST_F(TabulonTest, ArgumentChecksUseTheTextsOfTheCommands)
     EXPECT_EQ(page(0).size(), 1u);
 }
 
-TEST_F(TabulonTest, ScriptErrorsReachTheMessageOutputAsTwoLines)
+TEST_F(TabulonTest, ScriptErrorsReachTheMessageOutputWithTheirLine)
 {
     std::string path = writeScript("/start\n/text ok\n/textadjust middle\n/text never\n", "broken.mp");
     EXPECT_EQ(report_->runScript(path.c_str()), -1);
-    ASSERT_EQ(lines_.size(), 2u);
-    EXPECT_EQ(lines_[0], "Problems evaluating macro file <" + path + ">:");
-    EXPECT_EQ(lines_[1], "   Unknown argument: middle");
+    EXPECT_EQ(lines_, (std::vector<std::string>{"Problems evaluating macro file <" + path + ">:",
+                                                "   Unknown argument: middle", "   at line 3 of <" + path + ">"}));
     // The pages made so far stay.
     EXPECT_EQ(page(0).size(), 2u);
+
+    // An error in a file the script sources: the line there, then the script's line.
+    lines_.clear();
+    std::string macros = writeScript("proc fails {} {\n  error {no such thing}\n}\nfails\n", "macros.m");
+    std::string outer = writeScript("/start\n\nsource {" + macros + "}\n", "outer.mp");
+    EXPECT_EQ(report_->runScript(outer.c_str()), -1);
+    EXPECT_EQ(lines_, (std::vector<std::string>{"Problems evaluating macro file <" + outer + ">:",
+                                                "   no such thing", "   at line 4 of <" + macros + ">",
+                                                "   at line 3 of <" + outer + ">"}));
 }
 
 TEST_F(TabulonTest, SectionsAndVariablesKeepTheirFirstDeclaration)
@@ -263,6 +272,73 @@ TEST_F(TabulonTest, ReportOptionsAndInstallationVariables)
     // The character-set service gave the interpreter the degree sign.
     EXPECT_EQ(eval("set DEGSIGN"), "\xC2\xB0");
     EXPECT_EQ(report_->showSettings(nullptr), 2);
+}
+
+/// A settings sheet that answers as a user would: OK with its changes, or cancel.
+class ScriptedSheet final : public ReportSettingsSheet {
+public:
+    IXUnknown* GetInterface(int id) override { return id == kInterfaceId ? this : nullptr; }
+    int Release() override { return 0; }
+    int edit(QWidget*, ReportSettings* settings) override
+    {
+        shown = *settings;
+        if (!ok) return 2;
+        for (ReportSection& s : settings->sections) s.value = s.kind == ReportSection::kSection ? 1.0 - s.value : 7.5;
+        settings->options[FO_ShowNum] = 0;
+        return 1;
+    }
+    bool ok = true;
+    ReportSettings shown;
+};
+
+TEST_F(TabulonTest, SettingsSheetChangesSectionsVariablesAndOptionsThenRunsAgain)
+{
+    const std::string script = writeScript("/start\n"
+                                           "/variable LIMIT {Limite critique GDOP} 6.0\n"
+                                           "/section DETAIL {Détail} 0\n"
+                                           "set seen [list $LIMIT $DETAIL $FO_ShowNum]\n",
+                                           "settings.mp");
+    ASSERT_EQ(report_->runScript(script.c_str()), 0);
+    ScriptedSheet sheet;
+    host_->manager().RegisterInterface(ReportSettingsSheet::kInterfaceId, &sheet);
+
+    sheet.ok = false;
+    EXPECT_EQ(report_->showSettings(nullptr), 2);
+    ASSERT_EQ(sheet.shown.sections.size(), 2u);
+    EXPECT_EQ(sheet.shown.sections[0].name, "LIMIT");
+    EXPECT_EQ(sheet.shown.sections[0].label, "Limite critique GDOP");
+    EXPECT_EQ(sheet.shown.sections[0].kind, ReportSection::kVariable);
+    EXPECT_EQ(sheet.shown.sections[1].value, 0.0);
+    EXPECT_EQ(sheet.shown.options[FO_ContLevel], 3);
+    EXPECT_EQ(eval("set seen"), "6.000000000000000 0 1"); // cancelled: nothing changed, no run
+
+    sheet.ok = true;
+    gCompleted.clear();
+    EXPECT_EQ(report_->showSettings(nullptr), 1);
+    EXPECT_EQ(eval("set seen"), "7.500000000000000 1 0"); // the script ran again with the choices
+    host_->manager().RevokeInterface(ReportSettingsSheet::kInterfaceId, &sheet);
+}
+
+TEST_F(TabulonTest, SettingsGivenBeforeARunApplyWhenTheScriptDeclaresThem)
+{
+    ReportSettings given;
+    given.sections = {{ReportSection::kVariable, "LIMIT", "", 4.25}, {ReportSection::kSection, "DETAIL", "", 0}};
+    given.options[FO_OneFile] = 1;
+    EXPECT_EQ(report_->setSettings(&given), 2); // neither is declared yet
+    ASSERT_EQ(run("/start\n/variable LIMIT {Limite} 6.0\n/section DETAIL {Détail}\nset seen [list $LIMIT $DETAIL]\n"), 0);
+    EXPECT_EQ(eval("set seen"), "4.250000000000000 0");
+    EXPECT_EQ(report_->getOption(FO_OneFile), 1);
+
+    ReportSettings now;
+    ASSERT_EQ(report_->getSettings(&now), 0);
+    ASSERT_EQ(now.sections.size(), 2u);
+    EXPECT_EQ(now.sections[0].label, "Limite"); // the script's label
+    EXPECT_EQ(now.sections[0].value, 4.25);
+    // Declared now: a change matches by name and nothing is left over.
+    now.sections[0].value = 5;
+    EXPECT_EQ(report_->setSettings(&now), 0);
+    ASSERT_EQ(run("/start\n/variable LIMIT {Limite} 6.0\nset seen $LIMIT\n"), 0);
+    EXPECT_EQ(eval("set seen"), "5.000000000000000");
 }
 
 TEST_F(TabulonTest, CompletionIsNotifiedOncePerRun)

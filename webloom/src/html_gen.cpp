@@ -155,6 +155,23 @@ const char* CHTMLGen::pageFileName(int n)
     return pageName_.c_str();
 }
 
+const char* CHTMLGen::allPagesFileName()
+{
+    allPagesName_ = fileName("a_%s.htm");
+    return allPagesName_.c_str();
+}
+
+bool CHTMLGen::writesAllPages()
+{
+    return option(FO_OneFile) != 0 || option(FO_Printing) != 0;
+}
+
+std::string CHTMLGen::pageTarget(int page)
+{
+    if (option(FO_OneFile) != 0) return formatted("a_%s.htm", baseName_.c_str());
+    return formatted("m_%s_%02d.htm", baseName_.c_str(), page);
+}
+
 const char* CHTMLGen::contentsFileName()
 {
     contentsName_ = fileName("c_%s.htm");
@@ -234,6 +251,13 @@ int CHTMLGen::convert(const char* script, const char* target)
     generatedFiles_.clear();
     copiedFiles_.clear();
     return result;
+}
+
+int CHTMLGen::generatePartial()
+{
+    if (report_ == nullptr || report_->pageCount() == 0) return -1;
+    // The run failed: the report data never said it was complete.
+    return generate();
 }
 
 int CHTMLGen::setContents(int withContents)
@@ -519,6 +543,25 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
     }
 }
 
+std::FILE* CHTMLGen::openAllPages()
+{
+    std::FILE* f = openHtml(fileName("a_%s.htm"));
+    if (f == nullptr) return nullptr;
+    put(f, "<head>\n");
+    put(f, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
+    put(f, "<title>" + escapeHtml(title_) + "</title>\n");
+    put(f, "<style type=\"text/css\">\n");
+    if (!style_.empty()) put(f, "<!--\n" + style_ + "-->\n");
+    // Every page begins a printed sheet.
+    put(f, "div.fo-page { break-after: page; }\ndiv.fo-page:last-child { break-after: auto; }\n");
+    put(f, "</style>\n");
+    put(f, "</head>\n");
+    put(f, formatted("<meta http-equiv=\"content-language\" content=\"%s\">\n", kLanguage));
+    put(f, "<body>\n");
+    put(f, "  <basefont size=1 color=#000000 face=\"Arial\">\n");
+    return f;
+}
+
 int CHTMLGen::writeContents()
 {
     if (headings_.size() < 2) withContents_ = false;
@@ -537,15 +580,15 @@ int CHTMLGen::writeContents()
     bool numbers = option(FO_ShowNum) != 0;
     for (std::size_t i = 0; i < headings_.size(); ++i) {
         const Heading& h = headings_[i];
-        std::string stem = platform::formatC("%s_%02d", baseName_.c_str(), h.page);
+        std::string target = pageTarget(h.page);
         if (h.level == 0) {
-            put(f, platform::formatC("<tr><td align=left colspan=2><a href=\"m_%s.htm#reptitle%d\" target=\"main\">%s</a></td>\n",
-                             stem.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
+            put(f, formatted("<tr><td align=left colspan=2><a href=\"%s#reptitle%d\" target=\"main\">%s</a></td>\n",
+                             target.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
         } else if (h.level <= deepest) {
             put(f, "<tr>\n");
-            if (numbers) put(f, platform::formatC("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
-            put(f, platform::formatC("<td align=left><a href=\"m_%s.htm#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
-                             stem.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
+            if (numbers) put(f, formatted("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
+            put(f, formatted("<td align=left><a href=\"%s#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
+                             target.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
             put(f, "</font></tr>\n");
         }
     }
@@ -562,8 +605,8 @@ int CHTMLGen::writeFrameset(int withContents)
     put(f, "<title>" + escapeHtml(baseName_) + "</title>\n");
     put(f, "</head>\n");
     put(f, withContents ? "<frameset cols=\"200,*\">\n" : "<frameset cols=\"0,*\" border=0 frameborder=0 framespacing=0>\n");
-    put(f, platform::formatC("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));
-    put(f, platform::formatC("  <frame src=\"m_%s_00.htm\" name=\"main\">\n", baseName_.c_str()));
+    put(f, formatted("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));
+    put(f, formatted("  <frame src=\"%s\" name=\"main\">\n", pageTarget(0).c_str()));
     put(f, "</frameset>\n");
     put(f, "<body>\n");
     put(f, "<h2>Sorry, you are not able to display frames!</h2>");
@@ -601,21 +644,47 @@ int CHTMLGen::generate()
     }
     title_ = reportTitle();
 
-    // 3. The pages.
+    // 3. The pages; each page's items are rendered once, for its own file and,
+    // when asked for, for the file of all pages.
+    std::FILE* all = writesAllPages() ? openAllPages() : nullptr;
+    if (writesAllPages() && all == nullptr) {
+        error_ = true;
+        startFile_.clear();
+        platform::messageBox("Cannot write " + fileName("a_%s.htm") + ": " + platform::errorText(errno), "Error",
+                             platform::Buttons::Ok, platform::Icon::Error);
+        return -1;
+    }
     for (int p = 0; p < pages; ++p) {
         std::FILE* f = openHtml(fileName("m_%s_%02d.htm", p));
         if (f == nullptr) {
+            if (all != nullptr) closeHtml(all);
             error_ = true;
             startFile_.clear();
             platform::messageBox("Cannot write " + fileName("m_%s_%02d.htm", p) + ": " + platform::errorText(errno),
                                  "Error", platform::Buttons::Ok, platform::Icon::Error);
             return -1;
         }
+        const int tableSize = font_.height;
         writePageHead(f);
-        writeItems(f, p);
+        char* body = nullptr;
+        std::size_t bodySize = 0;
+        std::FILE* memory = ::open_memstream(&body, &bodySize);
+        if (memory != nullptr) {
+            writeItems(memory, p);
+            std::fclose(memory);
+            std::fwrite(body, 1, bodySize, f);
+        }
         writePageFoot(f, p, pages);
         closeHtml(f);
+        if (all != nullptr) {
+            put(all, formatted("<div class=\"fo-page\" id=\"page%d\"><a name=\"page%d\"></a>\n", p, p));
+            if (tableSize > 0) put(all, formatted("<style>#page%d table { font-size:%dpt; }</style>\n", p, tableSize));
+            if (body != nullptr) std::fwrite(body, 1, bodySize, all);
+            put(all, "</div>\n");
+        }
+        std::free(body);
     }
+    if (all != nullptr) closeHtml(all);
 
     // 4. Contents and framesets.
     if (writeContents() != 0 || writeFrameset(0) != 0 || writeFrameset(1) != 0) {

@@ -48,6 +48,8 @@ public:
     int setPrinting() override;
     int pageIndexOfFile(const char* name) override;
     int copySettings(Webloom* other) override;
+    int generatePartial() override;
+    const char* allPagesFileName() override;
 
     // NotifySink: event 28 of our own report data starts the generation.
     void onNotify(int eventId, std::intptr_t arg1, std::intptr_t arg2) override;
@@ -76,6 +78,12 @@ private:
     void writeHeading(std::FILE* f, int page, int level, int number, const std::string& text);
     int writeContents();
     int writeFrameset(int withContents);
+    /// True when the pages are also written one after another into one file.
+    bool writesAllPages();
+    /// Opens the file of all pages and writes its head; null on failure.
+    std::FILE* openAllPages();
+    /// The file the main frame and the contents links point at for page `page`.
+    std::string pageTarget(int page);
     /// Copies a file into the output folder (sub-folder `sub`, may be empty); the
     /// name it has there relative to the output folder, or empty after the message.
     std::string copyIn(const std::string& source, const std::string& sub);
@@ -109,7 +117,7 @@ private:
     bool error_ = false;
     bool saving_ = false;
     bool generatedThisRun_ = false;
-    std::string pageName_, contentsName_;
+    std::string pageName_, contentsName_, allPagesName_;
 };
 
 } // namespace webloom

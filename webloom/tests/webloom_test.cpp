@@ -277,7 +277,7 @@ TEST_F(WebloomTest, FailuresAreReported)
     EXPECT_EQ(gen_->load(broken.c_str()), -1);
     EXPECT_STREQ(gen_->startFileName(), "");
     EXPECT_EQ(lines_, (std::vector<std::string>{"Problems evaluating macro file <" + broken + ">:",
-                                                "   Unknown argument: middle"}));
+                                                "   Unknown argument: middle", "   at line 3 of <" + broken + ">"}));
     std::string out = sandbox() + "failed/";
     EXPECT_EQ(gen_->convert(broken.c_str(), (out + "broken.htm").c_str()), -1);
 
@@ -285,6 +285,49 @@ TEST_F(WebloomTest, FailuresAreReported)
     ASSERT_EQ(gen_->load(script("/start\n/bitmap 1 1 nowhere.png\n/end\n").c_str()), 0);
     EXPECT_EQ(recorder.texts(), (std::vector<std::string>{"Copy Error!\nFile <nowhere.png> not found!"}));
     EXPECT_EQ(page(0).find("<img"), std::string::npos);
+}
+
+TEST_F(WebloomTest, AllPagesInOneFileForPrintingAndForTheOneFileOption)
+{
+    const std::string two = script("/start\n/reptitle 1 {Un}\n/text Hello\n/page\n/reptitle 1 {Deux}\n/text World\n/end\n");
+    ASSERT_EQ(gen_->load(two.c_str()), 0);
+    // Neither option set: no file of all pages, the main frame starts at page 0.
+    EXPECT_FALSE(exists(gen_->allPagesFileName()));
+    EXPECT_NE(readFile(gen_->startFileName()).find("<frame src=\"m_FO"), std::string::npos);
+
+    // Printing: every page in one file, each its own sheet; no page foot anywhere.
+    ASSERT_EQ(gen_->setPrinting(), 0);
+    ASSERT_EQ(gen_->load(two.c_str()), 0);
+    std::string all = readFile(gen_->allPagesFileName());
+    std::size_t hello = all.find("Hello<br>"), world = all.find("World<br>");
+    ASSERT_NE(hello, std::string::npos);
+    ASSERT_NE(world, std::string::npos);
+    EXPECT_LT(all.find("<div class=\"fo-page\" id=\"page0\">"), hello);
+    EXPECT_LT(all.find("<div class=\"fo-page\" id=\"page1\">"), world);
+    EXPECT_NE(all.find("div.fo-page { break-after: page; }"), std::string::npos);
+    EXPECT_EQ(all.find("Seite"), std::string::npos);
+    // Headings keep one anchor each across the pages.
+    EXPECT_NE(all.find("<a name=\"reptitle1\">"), std::string::npos);
+
+    // One file: the frames and the contents point into the file of all pages.
+    gen_->reportData()->setOption(FO_Printing, 0);
+    gen_->reportData()->setOption(FO_OneFile, 1);
+    ASSERT_EQ(gen_->load(two.c_str()), 0);
+    std::string base = gen_->allPagesFileName();
+    base = base.substr(base.rfind('/') + 1);
+    EXPECT_NE(readFile(gen_->startFileName()).find("<frame src=\"" + base + "\" name=\"main\">"), std::string::npos);
+    EXPECT_NE(readFile(gen_->contentsFileName()).find("<a href=\"" + base + "#reptitle1\""), std::string::npos);
+}
+
+TEST_F(WebloomTest, PagesMadeBeforeAnErrorCanStillBeShown)
+{
+    EXPECT_EQ(gen_->generatePartial(), -1); // nothing run yet
+    std::string broken = script("/start\n/text before\n/page\n/text second\n/textadjust middle\n", "partial.mp");
+    EXPECT_EQ(gen_->load(broken.c_str()), -1);
+    EXPECT_STREQ(gen_->startFileName(), "");
+    ASSERT_EQ(gen_->generatePartial(), 0);
+    EXPECT_NE(std::string(gen_->startFileName()).find("/f0_FO"), std::string::npos);
+    EXPECT_NE(page(1).find("second<br>"), std::string::npos);
 }
 
 } // namespace

@@ -252,7 +252,7 @@ TEST_F(ReportLayoutTest, ScriptErrorsAreTheTwoLinesOfTheReportLibrary)
     std::string out = platform::withSlash(std::getenv("SITAVO_TEST_SANDBOX")) + "broken-out/";
     EXPECT_EQ(folium::convertReportToHtml(*host_, broken, out), -1);
     EXPECT_EQ(lines_, (std::vector<std::string>{"Problems evaluating macro file <" + broken + ">:",
-                                                "   Unknown argument: middle"}));
+                                                "   Unknown argument: middle", "   at line 4 of <" + broken + ">"}));
 
     lines_.clear();
     EXPECT_EQ(folium::convertReportToHtml(*host_, out + "none.mp", out), -1);

@@ -16,6 +16,7 @@ inline constexpr int kGraphonFactory = 320;     ///< GraphonFactory (graphon)
 inline constexpr int kTabulonFactory = 355;     ///< TabulonFactory (tabulon)
 inline constexpr int kWebloomFactory = 356;     ///< WebloomFactory (webloom)
 inline constexpr int kQuillon = 360;            ///< Quillon factory (quillon)
+inline constexpr int kReportSettingsSheet = 361; ///< ReportSettingsSheet of the report viewer
 inline constexpr int kTimeZone = 374;           ///< IXTZ time-zone interface, consumed by graphon
 inline constexpr int kCharvane = 379;           ///< Charvane, character-set service
 inline constexpr int kObservationScanner = 406; ///< observation scanner factory (sondrel)

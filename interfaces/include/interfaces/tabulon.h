@@ -7,6 +7,8 @@
 #include "interfaces/ixunknown.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -76,6 +78,24 @@ inline constexpr int kReportOptionCount = 5;
 inline constexpr const char* kReportOptionNames[kReportOptionCount] = {
     "FO_OneFile", "FO_ShowNum", "FO_ContLevel", "FO_Printing", "FO_ShowFooter"};
 inline constexpr int kReportOptionDefaults[kReportOptionCount] = {0, 1, 3, 0, 1};
+/// Deepest heading level a report has (FO_ContLevel ranges 0..3).
+inline constexpr int kDeepestHeadingLevel = 3;
+
+/// One section or variable that a report script declared ("/section", "/variable").
+struct ReportSection {
+    enum Kind : int { kSection = 0, kVariable = 1 };
+    int kind = kSection;
+    std::string name;  ///< the script's variable name
+    std::string label; ///< the text shown to the user
+    double value = 0;  ///< section: 1 shown, 0 hidden; variable: its value
+};
+
+/// What a user can change on a report: its sections and variables and the
+/// report options (indexed by ReportOption).
+struct ReportSettings {
+    std::vector<ReportSection> sections;
+    int options[kReportOptionCount] = {0, 1, 3, 0, 1};
+};
 
 /// The report data of one report.
 class Tabulon : public IXUnknown {
@@ -109,6 +129,13 @@ public:
     // Added operations.
     /// @brief (15) The second text of item i (Section: variable name, Help: file); null if none.
     virtual const char* itemName(int i) = 0;
+    /// @brief (16) The sections and variables declared so far and the report options; 0.
+    virtual int getSettings(ReportSettings* settings) = 0;
+    /// @brief (17) Takes the options and the values of the sections and variables
+    /// (matched by name; the kind and label stay the script's). A name the report
+    /// has not declared yet is kept and gives the value when a run declares it.
+    /// The number of such names; the script is not run.
+    virtual int setSettings(const ReportSettings* settings) = 0;
 
 protected:
     ~Tabulon() = default;

@@ -37,6 +37,15 @@ public:
     virtual int pageIndexOfFile(const char* name) = 0;
     /// @brief (15) Forwarded to the report data's copySettings.
     virtual int copySettings(Webloom* other) = 0;
+    // Added operations.
+    /// @brief (16) After a load whose script failed: writes the pages the script
+    /// made before its error, so that they can be shown (the start file names them
+    /// again); 0, or -1 when there is no page or the files cannot be written.
+    virtual int generatePartial() = 0;
+    /// @brief (17) The file that holds every page one after another
+    /// ("a_%s.htm", an anchor "page%d" before each page, one printed sheet per
+    /// page); it is written with the pages while FO_OneFile or FO_Printing is set.
+    virtual const char* allPagesFileName() = 0;
 
 protected:
     ~Webloom() = default;
