@@ -40,6 +40,23 @@ void printToStandardError(int kind, int code, const std::string& text)
 
 CMyInterMan::CMyInterMan(IXUnknown* root, kernova::ModuleCache& cache) : CInterMan(root, cache, viewerTable()) {}
 
+InterpreterScope::InterpreterScope(CMyInterMan& manager, IXUnknown* tim)
+    : manager_(manager), tim_(tim), previous_(manager.registered(IXTIM::kInterfaceId))
+{
+    if (tim_ != nullptr)
+        manager_.RegisterInterface(IXTIM::kInterfaceId, tim_);
+    else
+        manager_.RevokeInterface(IXTIM::kInterfaceId, previous_);
+}
+
+InterpreterScope::~InterpreterScope()
+{
+    if (previous_ != nullptr)
+        manager_.RegisterInterface(IXTIM::kInterfaceId, previous_);
+    else
+        manager_.RevokeInterface(IXTIM::kInterfaceId, tim_);
+}
+
 /// The message output: each operation formats one line and hands it on.
 class ReportHost::Messages final : public IXMsg {
 public:

@@ -31,6 +31,24 @@ void printToStandardError(int kind, int code, const std::string& text);
 class CMyInterMan : public CInterMan {
 public:
     CMyInterMan(IXUnknown* root, kernova::ModuleCache& cache);
+    /// @brief The interface registered under `id` now (no library is loaded), or null.
+    IXUnknown* registered(int id) const { return Registered(id); }
+};
+
+/// While alive, `tim` is the interpreter access (id 120) of the host: a report
+/// script that runs meanwhile, and the plug-ins it loads, find its interpreter.
+/// The access registered before comes back afterwards.
+class InterpreterScope {
+public:
+    InterpreterScope(CMyInterMan& manager, IXUnknown* tim);
+    ~InterpreterScope();
+    InterpreterScope(const InterpreterScope&) = delete;
+    InterpreterScope& operator=(const InterpreterScope&) = delete;
+
+private:
+    CMyInterMan& manager_;
+    IXUnknown* tim_;
+    IXUnknown* previous_;
 };
 
 /// The root object of the viewer's host side.

@@ -1,0 +1,84 @@
+#pragma once
+// CMainFrame: the viewer's main window. A multi-document frame: one window per
+// open report in a workbook with document tabs, the menus and toolbar of the
+// document commands, the status area with the page, the dockable output
+// window, and the address box. The active document is the host's interpreter
+// access (id 120).
+#include <QMainWindow>
+
+#include <map>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace folium {
+
+class CChildFrame;
+class CMPDoc;
+class CMPOutput;
+class ReportHost;
+class ViewerSettings;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    /// The commands of the frame.
+    enum class Command {
+        Open, Close, SaveAs, Reload, Print, PrintSetup, GoToPage, Contents, ReportOptions,
+        Output, Tabs, HtmlSource, MacroStudio, Exit,
+    };
+
+    CMainFrame(ReportHost& host, ViewerSettings& settings, bool developer, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// @brief Opens a report script in a new window (or runs it again in the window
+    /// that shows it already); that window, or null when nothing can be shown.
+    CChildFrame* openDocument(const QString& path);
+    CChildFrame* activeChild() const;
+    QList<CChildFrame*> children() const;
+    QAction* action(Command command) const;
+    CMPOutput* output() const { return output_; }
+    QMdiArea* workbook() const { return mdi_; }
+    QComboBox* addressBox() const { return address_; }
+    bool developer() const { return developer_; }
+    /// @brief The text of the status area's page field.
+    QString pageStatus() const;
+
+    // The commands, as the menus run them.
+    void fileOpen();
+    void fileClose();
+    void fileReload();
+    void goToPage();
+    void toggleContents();
+    void toggleOutput();
+    void toggleTabs();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void updateCommands();
+    void updateStatus();
+    void onActivated(QMdiSubWindow* window);
+    void showAddress(const QString& text);
+    void applyPlacement();
+    CChildFrame* frameShowing(const QString& path) const;
+    void reportOutcome(CChildFrame& child, int outcome);
+
+    ReportHost& host_;
+    ViewerSettings& settings_;
+    bool developer_;
+    QMdiArea* mdi_;
+    CMPOutput* output_;
+    QLabel* pageField_;
+    QComboBox* address_;
+    std::map<Command, QAction*> actions_;
+};
+
+} // namespace folium
