@@ -168,8 +168,8 @@ bool CHTMLGen::writesAllPages()
 
 std::string CHTMLGen::pageTarget(int page)
 {
-    if (option(FO_OneFile) != 0) return formatted("a_%s.htm", baseName_.c_str());
-    return formatted("m_%s_%02d.htm", baseName_.c_str(), page);
+    if (option(FO_OneFile) != 0) return platform::formatC("a_%s.htm", baseName_.c_str());
+    return platform::formatC("m_%s_%02d.htm", baseName_.c_str(), page);
 }
 
 const char* CHTMLGen::contentsFileName()
@@ -556,7 +556,7 @@ std::FILE* CHTMLGen::openAllPages()
     put(f, "div.fo-page { break-after: page; }\ndiv.fo-page:last-child { break-after: auto; }\n");
     put(f, "</style>\n");
     put(f, "</head>\n");
-    put(f, formatted("<meta http-equiv=\"content-language\" content=\"%s\">\n", kLanguage));
+    put(f, platform::formatC("<meta http-equiv=\"content-language\" content=\"%s\">\n", kLanguage));
     put(f, "<body>\n");
     put(f, "  <basefont size=1 color=#000000 face=\"Arial\">\n");
     return f;
@@ -582,12 +582,12 @@ int CHTMLGen::writeContents()
         const Heading& h = headings_[i];
         std::string target = pageTarget(h.page);
         if (h.level == 0) {
-            put(f, formatted("<tr><td align=left colspan=2><a href=\"%s#reptitle%d\" target=\"main\">%s</a></td>\n",
+            put(f, platform::formatC("<tr><td align=left colspan=2><a href=\"%s#reptitle%d\" target=\"main\">%s</a></td>\n",
                              target.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
         } else if (h.level <= deepest) {
             put(f, "<tr>\n");
-            if (numbers) put(f, formatted("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
-            put(f, formatted("<td align=left><a href=\"%s#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
+            if (numbers) put(f, platform::formatC("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
+            put(f, platform::formatC("<td align=left><a href=\"%s#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
                              target.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
             put(f, "</font></tr>\n");
         }
@@ -605,8 +605,8 @@ int CHTMLGen::writeFrameset(int withContents)
     put(f, "<title>" + escapeHtml(baseName_) + "</title>\n");
     put(f, "</head>\n");
     put(f, withContents ? "<frameset cols=\"200,*\">\n" : "<frameset cols=\"0,*\" border=0 frameborder=0 framespacing=0>\n");
-    put(f, formatted("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));
-    put(f, formatted("  <frame src=\"%s\" name=\"main\">\n", pageTarget(0).c_str()));
+    put(f, platform::formatC("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));
+    put(f, platform::formatC("  <frame src=\"%s\" name=\"main\">\n", pageTarget(0).c_str()));
     put(f, "</frameset>\n");
     put(f, "<body>\n");
     put(f, "<h2>Sorry, you are not able to display frames!</h2>");
@@ -677,8 +677,8 @@ int CHTMLGen::generate()
         writePageFoot(f, p, pages);
         closeHtml(f);
         if (all != nullptr) {
-            put(all, formatted("<div class=\"fo-page\" id=\"page%d\"><a name=\"page%d\"></a>\n", p, p));
-            if (tableSize > 0) put(all, formatted("<style>#page%d table { font-size:%dpt; }</style>\n", p, tableSize));
+            put(all, platform::formatC("<div class=\"fo-page\" id=\"page%d\"><a name=\"page%d\"></a>\n", p, p));
+            if (tableSize > 0) put(all, platform::formatC("<style>#page%d table { font-size:%dpt; }</style>\n", p, tableSize));
             if (body != nullptr) std::fwrite(body, 1, bodySize, all);
             put(all, "</div>\n");
         }
