@@ -51,7 +51,7 @@ bool ByteSource::fill(std::size_t count)
     return true;
 }
 
-bool ByteSource::nextLine(std::string_view& line)
+bool ByteSource::nextLineRefilling(std::string_view& line)
 {
     std::size_t searched = 0;
     for (;;) {

@@ -3,6 +3,7 @@
 // or from memory, handed out as lines or as raw bytes. Memory stays bounded
 // by the block size whatever the size of the file.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,21 @@ public:
     /// @brief The next line without its line feed and a carriage return before
     /// it; valid until the next call. False at the end of the data, or when a
     /// line is longer than kMaxLine or the file cannot be read (see failed()).
-    bool nextLine(std::string_view& line);
+    bool nextLine(std::string_view& line)
+    {
+        // The common case inline: the whole line is in the buffer.
+        const char* start = data_ + begin_;
+        const std::size_t held = end_ - begin_;
+        const void* lf = std::memchr(start, '\n', held);
+        if (lf == nullptr) return nextLineRefilling(line);
+        std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        if (length > kMaxLine) return nextLineRefilling(line);
+        begin_ += length + 1;
+        if (length > 0 && start[length - 1] == '\r') --length;
+        line = std::string_view(start, length);
+        ++lineNumber_;
+        return true;
+    }
     /// @brief Copies the next `count` bytes; false (nothing copied) when fewer remain.
     bool read(void* destination, std::size_t count);
     /// @brief Skips `count` bytes; false when fewer remain.
@@ -38,6 +53,8 @@ public:
     const std::string& failed() const { return failure_; }
 
 private:
+    /// @brief nextLine when the buffer holds no line end (or too long a line).
+    bool nextLineRefilling(std::string_view& line);
     /// @brief Makes at least `count` bytes available from begin_ when the data
     /// holds them; false otherwise.
     bool fill(std::size_t count);

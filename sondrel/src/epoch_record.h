@@ -42,6 +42,8 @@ struct SystemTypes {
     std::vector<std::string> names; ///< as the file names them
     std::vector<TypeCode> codes;    ///< per column
     ColumnPlan plan;
+    /// The columns with a role, in column order: all a scan without values reads.
+    std::vector<std::uint16_t> roleColumns;
 };
 
 /// Receives what a reader finds, in file order.

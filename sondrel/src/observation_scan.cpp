@@ -45,7 +45,8 @@ public:
             SatelliteTrack& track = scan_.satellites[static_cast<std::size_t>(i)];
             const bool now[kStates] = {true, s.l1, s.l2, s.l5};
             if (!live.on[kTracked]) active_.push_back(i);
-            for (int k = 0; k < kStates; ++k) change(track, live, k, now[k], t, index);
+            if (std::memcmp(now, live.on, sizeof now) != 0)
+                for (int k = 0; k < kStates; ++k) change(track, live, k, now[k], t, index);
             ++track.trackedEpochs;
             if (s.l1) ++track.l1Epochs;
             if (s.l2) ++track.l2Epochs;

@@ -138,6 +138,7 @@ private:
     void endSatellite();
     void observe(SatelliteState& state, Presence& presence, const SystemTypes& types, std::string_view line,
                  std::size_t firstField, int firstColumn, int columnCount);
+    static void noteRole(SatelliteState& state, Presence& presence, std::uint8_t role, std::string_view text, char lli);
     bool next(std::string_view& line);
     void pushBack(std::string_view line);
     bool startsRecord(std::string_view line) const;
@@ -229,6 +230,9 @@ void Reader::finishTypes()
         for (const std::string& name : t.names)
             t.codes.push_back(isVersion3() ? classifyRinex3(system, name) : classifyRinex2(system, name));
         t.plan = planFromCodes(t.codes);
+        t.roleColumns.clear();
+        for (int c = 0; c < t.plan.columns(); ++c)
+            if (t.plan.roles[static_cast<std::size_t>(c)] != 0) t.roleColumns.push_back(static_cast<std::uint16_t>(c));
     }
     info_.observationTypes.clear();
     if (isVersion3()) {
@@ -413,16 +417,55 @@ SatelliteId Reader::satelliteAt(std::string_view text, bool& known) const
     return id;
 }
 
+// What one observation of a column with a role tells: a carrier phase its
+// loss of lock and, when non-zero, its band's phase; a code its band's code
+// when positive. A band already seen in this record needs no second look.
+inline void Reader::noteRole(SatelliteState& state, Presence& presence, std::uint8_t role, std::string_view text, char lli)
+{
+    if (role == 0) return;
+    if (role & kPhase) {
+        if (lockFlag(lli) != 0) state.lossOfLock = true;
+        const bool wanted = ((role & kPhaseL1) && !presence.phase[0]) || ((role & kPhaseL2) && !presence.phase[1]) ||
+                            ((role & kPhaseL5) && !presence.phase[2]);
+        if (wanted && hasNonZeroDigit(text)) {
+            if (role & kPhaseL1) presence.phase[0] = true;
+            if (role & kPhaseL2) presence.phase[1] = true;
+            if (role & kPhaseL5) presence.phase[2] = true;
+        }
+    } else {
+        const bool wanted = ((role & kCodeL1) && !presence.code[0]) || ((role & kCodeL2) && !presence.code[1]) ||
+                            ((role & kCodeL5) && !presence.code[2]);
+        if (wanted && isPositive(text)) {
+            if (role & kCodeL1) presence.code[0] = true;
+            if (role & kCodeL2) presence.code[1] = true;
+            if (role & kCodeL5) presence.code[2] = true;
+        }
+    }
+}
+
 void Reader::observe(SatelliteState& state, Presence& presence, const SystemTypes& types, std::string_view line,
                      std::size_t firstField, int firstColumn, int columnCount)
 {
     const ColumnPlan& plan = types.plan;
-    for (int k = 0; k < columnCount; ++k) {
-        const int column = firstColumn + k;
-        const std::size_t pos = firstField + static_cast<std::size_t>(k) * 16;
+    const int endColumn = firstColumn + columnCount;
+    if (state.valueCount == 0) {
+        // A scan without values reads the columns with a role only; a line
+        // ends early when its last observations are blank.
+        for (const std::uint16_t column : types.roleColumns) {
+            if (column < firstColumn) continue;
+            if (column >= endColumn) break;
+            const std::size_t pos = firstField + static_cast<std::size_t>(column - firstColumn) * 16;
+            if (pos >= line.size()) break;
+            noteRole(state, presence, plan.roles[column], line.substr(pos, 14),
+                     pos + 14 < line.size() ? line[pos + 14] : ' ');
+        }
+        return;
+    }
+    for (int column = firstColumn; column < endColumn; ++column) {
+        const std::size_t pos = firstField + static_cast<std::size_t>(column - firstColumn) * 16;
         const std::string_view text = field(line, pos, 14);
         const char lli = pos + 14 < line.size() ? line[pos + 14] : ' ';
-        if (state.valueCount > 0 && column < static_cast<int>(state.valueCount)) {
+        if (column < static_cast<int>(state.valueCount)) {
             ObservationValue& v = record_.values[state.firstValue + static_cast<std::uint32_t>(column)];
             v.present = parseDouble(text, v.value);
             if (!v.present) v.value = 0;
@@ -430,20 +473,7 @@ void Reader::observe(SatelliteState& state, Presence& presence, const SystemType
             const char ssi = pos + 15 < line.size() ? line[pos + 15] : ' ';
             v.strength = isDigit(ssi) ? static_cast<std::uint8_t>(ssi - '0') : 0;
         }
-        const std::uint8_t role = column < plan.columns() ? plan.roles[static_cast<std::size_t>(column)] : 0;
-        if (role == 0) continue;
-        if (role & kPhase) {
-            if (lockFlag(lli) != 0) state.lossOfLock = true;
-            if (hasNonZeroDigit(text)) {
-                if (role & kPhaseL1) presence.phase[0] = true;
-                if (role & kPhaseL2) presence.phase[1] = true;
-                if (role & kPhaseL5) presence.phase[2] = true;
-            }
-        } else if (isPositive(text)) {
-            if (role & kCodeL1) presence.code[0] = true;
-            if (role & kCodeL2) presence.code[1] = true;
-            if (role & kCodeL5) presence.code[2] = true;
-        }
+        if (column < plan.columns()) noteRole(state, presence, plan.roles[static_cast<std::size_t>(column)], text, lli);
     }
 }
 
@@ -487,7 +517,7 @@ void Reader::reportSkipped()
 
 void Reader::beginSatellite(SatelliteId id, bool known)
 {
-    SatelliteState state;
+    SatelliteState& state = record_.satellites.emplace_back();
     state.id = id;
     if (wantsValues_ && known) {
         const int s = systemIndex(id.system);
@@ -495,7 +525,6 @@ void Reader::beginSatellite(SatelliteId id, bool known)
         state.valueCount = static_cast<std::uint32_t>(types_[static_cast<std::size_t>(s)].names.size());
         record_.values.resize(record_.values.size() + state.valueCount);
     }
-    record_.satellites.push_back(state);
     presence_ = Presence{};
 }
 

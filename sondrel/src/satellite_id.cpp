@@ -18,20 +18,6 @@ constexpr NativeRange kRanges[] = {
 
 } // namespace
 
-int systemIndex(char letter)
-{
-    switch (letter) {
-    case 'G': return 0;
-    case 'R': return 1;
-    case 'E': return 2;
-    case 'C': return 3;
-    case 'J': return 4;
-    case 'I': return 5;
-    case 'S': return 6;
-    default: return -1;
-    }
-}
-
 const char* systemName(char letter)
 {
     switch (letter) {

@@ -25,8 +25,21 @@ inline constexpr int kSystemCount = 7;
 /// Highest number within a system (two digits in RINEX labels).
 inline constexpr int kMaxPrn = 99;
 
-/// @brief 0..6 for G R E C J I S, -1 for any other letter.
-int systemIndex(char letter);
+/// @brief 0..6 for G R E C J I S, -1 for any other letter. Inline: the
+/// readers ask it for every satellite of every epoch.
+constexpr int systemIndex(char letter)
+{
+    switch (letter) {
+    case 'G': return 0;
+    case 'R': return 1;
+    case 'E': return 2;
+    case 'C': return 3;
+    case 'J': return 4;
+    case 'I': return 5;
+    case 'S': return 6;
+    default: return -1;
+    }
+}
 
 /// @brief "gps", "glo", "gal", "com", "qzss", "navic", "sbas" by letter; "other" otherwise.
 const char* systemName(char letter);
