@@ -121,8 +121,7 @@ private:
 
     // Records
     struct Presence {
-        bool code[3] = {false, false, false};  // L1, L2, L5
-        bool phase[3] = {false, false, false};
+        std::uint8_t seen = 0; // the band bits of ColumnRole found in the record
     };
 
     void readRecords();
@@ -423,24 +422,11 @@ SatelliteId Reader::satelliteAt(std::string_view text, bool& known) const
 inline void Reader::noteRole(SatelliteState& state, Presence& presence, std::uint8_t role, std::string_view text, char lli)
 {
     if (role == 0) return;
-    if (role & kPhase) {
-        if (lockFlag(lli) != 0) state.lossOfLock = true;
-        const bool wanted = ((role & kPhaseL1) && !presence.phase[0]) || ((role & kPhaseL2) && !presence.phase[1]) ||
-                            ((role & kPhaseL5) && !presence.phase[2]);
-        if (wanted && hasNonZeroDigit(text)) {
-            if (role & kPhaseL1) presence.phase[0] = true;
-            if (role & kPhaseL2) presence.phase[1] = true;
-            if (role & kPhaseL5) presence.phase[2] = true;
-        }
-    } else {
-        const bool wanted = ((role & kCodeL1) && !presence.code[0]) || ((role & kCodeL2) && !presence.code[1]) ||
-                            ((role & kCodeL5) && !presence.code[2]);
-        if (wanted && isPositive(text)) {
-            if (role & kCodeL1) presence.code[0] = true;
-            if (role & kCodeL2) presence.code[1] = true;
-            if (role & kCodeL5) presence.code[2] = true;
-        }
-    }
+    const bool phase = (role & kPhase) != 0;
+    if (phase && lockFlag(lli) != 0) state.lossOfLock = true;
+    const std::uint8_t bands = role & ~kPhase;
+    if ((bands & ~presence.seen) == 0) return;
+    if (phase ? hasNonZeroDigit(text) : isPositive(text)) presence.seen |= bands;
 }
 
 void Reader::observe(SatelliteState& state, Presence& presence, const SystemTypes& types, std::string_view line,
@@ -531,9 +517,12 @@ void Reader::beginSatellite(SatelliteId id, bool known)
 void Reader::endSatellite()
 {
     SatelliteState& state = record_.satellites.back();
-    state.l1 = presence_.code[0] && presence_.phase[0];
-    state.l2 = presence_.code[1] && presence_.phase[1];
-    state.l5 = presence_.code[2] && presence_.phase[2];
+    const auto both = [this](std::uint8_t code, std::uint8_t phase) {
+        return (presence_.seen & (code | phase)) == (code | phase);
+    };
+    state.l1 = both(kCodeL1, kPhaseL1);
+    state.l2 = both(kCodeL2, kPhaseL2);
+    state.l5 = both(kCodeL5, kPhaseL5);
 }
 
 bool Reader::readSatellites2(std::string_view line, int count)
