@@ -310,12 +310,15 @@ TEST_F(RemoteNotifyTest, MalformedFramesAndExtraCallsAreClosedAndCounted)
     EXPECT_EQ(statistics(notifier_).connectionsRefused, before.connectionsRefused + 1);
     open.clear();
 
-    // The notifier goes on serving.
+    // The notifier goes on serving once it has seen those connections end.
     std::string error;
-    EXPECT_EQ(heraldo::callRemote(kLoopback, static_cast<std::uint16_t>(port_),
-                                  heraldo::UnsubscribeCall{port_, "127.0.0.1", "6000"}, 3s, &error),
-              0)
-        << error;
+    std::optional<std::int32_t> answer;
+    for (int i = 0; i < 300 && !answer; ++i) {
+        answer = heraldo::callRemote(kLoopback, static_cast<std::uint16_t>(port_),
+                                     heraldo::UnsubscribeCall{port_, "127.0.0.1", "6000"}, 3s, &error);
+        if (!answer) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(answer, 0) << error;
 }
 
 TEST_F(RemoteNotifyTest, VanishedSubscriberIsHeldBackTenSecondsThenProbed)
