@@ -119,7 +119,11 @@ std::vector<std::string> row(const std::string& out, const std::string& system)
 
 // Receiver files and almanacs of the same weeks from the shared data: at least
 // 97 % of the satellite-epochs predicted above 15 degrees are tracked and at
-// least 98 % of the tracked ones are predicted above the horizon.
+// least 98 % of the tracked ones are predicted above the horizon. Left out,
+// for reasons of their own: sptu0150.16o tracks PRN 32 on a spacecraft that
+// the almanac of weeks later no longer has under that number; AJAC3550.21O and
+// ALAC00ESP lack one satellite (at 75 degrees, and rising through 18 degrees)
+// in two and three epochs, with almanacs seven weeks younger than the files.
 TEST(ObservedCli, OpenSkyReceiversTrackWhatTheForecastPredicts)
 {
     if (!haveShared()) GTEST_SKIP() << "no shared data folder " << kShared;
@@ -136,6 +140,11 @@ TEST(ObservedCli, OpenSkyReceiversTrackWhatTheForecastPredicts)
         {"rinex-obs/osn31700.16o", "yuma/orekit_20160331_wk866.alm"},
         {"rinex-obs/DUTH0630.22O", "yuma/almanac.yuma.week0149.405504.txt"},
         {"rinex-obs/VLNS0630.22O", "yuma/almanac.yuma.week0149.405504.txt"},
+        {"rinex-obs/nklg170b00.16o", "yuma/orekit_20160331_wk866.alm"},
+        {"rinex-obs/faa1170b00.16o", "yuma/orekit_20160331_wk866.alm"},
+        {"rinex-obs/FAA100PYF_R_20161700100_15M_01S_MO.rnx", "yuma/orekit_20160331_wk866.alm"},
+        {"rinex-obs/UCAL00CAN_S_20161700100_15M_01S_MO.rnx", "yuma/orekit_20160331_wk866.alm"},
+        {"rinex-obs/brst155h.20o", "yuma/almanac.yuma.week0040.147456.txt"},
     };
     for (const Pair& p : pairs) {
         clitest::CliRun run =
