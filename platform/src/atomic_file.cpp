@@ -34,7 +34,33 @@ bool AtomicFileWriter::open(std::string* error)
 {
     discard();
     failed_ = false;
-    std::vector<char> name(path_.begin(), path_.end());
+    inPlace_ = false;
+    // A link is followed: the file it names is replaced and the link stays.
+    std::string target = path_;
+    if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device, a pipe or a terminal is written as it is: renaming a file over it
+        // would put a plain file in its place. A folder is refused.
+        file_ = S_ISDIR(st.st_mode) ? nullptr : std::fopen(target.c_str(), "wb");
+        if (file_ == nullptr) {
+            if (error != nullptr) *error = path_ + ": " + errorText(S_ISDIR(st.st_mode) ? EISDIR : errno);
+            return false;
+        }
+        inPlace_ = true;
+        return true;
+    }
+    // A file that its owner made read-only is not replaced behind its back (the rename
+    // only needs the folder's write right).
+    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) {
+        if (error != nullptr) *error = path_ + ": " + errorText(EACCES);
+        return false;
+    }
+    std::vector<char> name(target.begin(), target.end());
     const char suffix[] = ".tmp.XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);
     int fd = ::mkstemp(name.data());
@@ -45,12 +71,12 @@ bool AtomicFileWriter::open(std::string* error)
     // mkstemp creates the file for the owner only; give it the usual rights.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0)
+    if (exists)
         ::fchmod(fd, st.st_mode & 07777);
     else
         ::fchmod(fd, 0666 & ~mask);
     tempPath_.assign(name.data());
+    target_ = target;
     file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         int e = errno;
@@ -79,10 +105,11 @@ bool AtomicFileWriter::commit(std::string* error)
     int e = 0;
     if (failed_ || std::ferror(file_) != 0) e = errno != 0 ? errno : EIO;
     if (e == 0 && std::fflush(file_) != 0) e = errno;
-    if (e == 0 && ::fsync(::fileno(file_)) != 0) e = errno;
+    // A device or a pipe may not sync: that is no failure of the write.
+    if (e == 0 && ::fsync(::fileno(file_)) != 0 && !(inPlace_ && (errno == EINVAL || errno == EROFS))) e = errno;
     if (std::fclose(file_) != 0 && e == 0) e = errno;
     file_ = nullptr;
-    if (e == 0 && ::rename(tempPath_.c_str(), path_.c_str()) != 0) e = errno;
+    if (e == 0 && !inPlace_ && ::rename(tempPath_.c_str(), target_.c_str()) != 0) e = errno;
     if (e != 0) {
         discard();
         if (error != nullptr) *error = path_ + ": " + errorText(e);

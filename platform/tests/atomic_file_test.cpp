@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -58,4 +59,42 @@ TEST(AtomicFile, ReplacingKeepsTheFileMode)
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// What is at the path decides how it is written: a link's file is replaced and
+// the link stays, a read-only file and a folder are refused with the reason, a
+// device is written as it is (never replaced by a plain file).
+TEST(AtomicFile, LinksReadOnlyFilesFoldersAndDevices)
+{
+    const std::string real = sandboxFile("real.alm");
+    const std::string link = sandboxFile("link.alm");
+    ASSERT_TRUE(writeFileAtomically(real, "old"));
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(writeFileAtomically(link, "new"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string content;
+    ASSERT_TRUE(readFile(real, content));
+    EXPECT_EQ(content, "new");
+
+    const std::string locked = sandboxFile("locked.alm");
+    ASSERT_TRUE(writeFileAtomically(locked, "kept"));
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(locked, "lost", &error));
+    EXPECT_NE(error.find("locked.alm: Permission denied"), std::string::npos) << error;
+    ASSERT_TRUE(readFile(locked, content));
+    EXPECT_EQ(content, "kept");
+
+    EXPECT_FALSE(writeFileAtomically(tempFolder(), "x", &error));
+    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+
+    EXPECT_TRUE(writeFileAtomically("/dev/null", "x", &error)) << error;
+    EXPECT_FALSE(writeFileAtomically("/dev/full", "x", &error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        ASSERT_EQ(::stat(device, &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << device << " is still a device";
+    }
 }

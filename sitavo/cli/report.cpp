@@ -6,6 +6,7 @@
 #include "station_options.h"
 
 #include "almanac_options.h"
+#include "report_folder.h"
 #if SITAVO_CLI_OBSERVATIONS
 #include "report_observations.h"
 #endif
@@ -13,7 +14,6 @@
 #include "sitavo/branding.h"
 #include "sitavo/report/report_writer.h"
 
-#include "folium/report_host.h"
 #include "platform/folders.h"
 
 #include <clocale>
@@ -123,9 +123,6 @@ int runReport(const std::vector<std::string>& argv)
     std::setlocale(LC_TIME, "");
 
     Computation run(args);
-    std::string why;
-    if (!platform::makeDirectories(out, &why)) throw Failure("cannot create the folder " + out + ": " + why);
-
     ReportInputs inputs;
     inputs.calc = &run.calc();
     inputs.productName = brandingProductName();
@@ -142,15 +139,14 @@ int runReport(const std::vector<std::string>& argv)
     Progress progress(run.span().count);
     inputs.progress = [&progress](std::int64_t done, std::int64_t) { progress.step(done); };
 
-    const std::string script = platform::withSlash(out) + reportFileName(kind);
-    // The writer names the file and the reason when it cannot write it.
-    if (writeReportScript(inputs, script.c_str(), kind) == 0) return kExitFailure;
-    run.reportOrbitFailures();
-
-    // The report libraries' messages (script errors among them) go to standard error.
-    std::string frameset;
-    if (folium::convertReportToHtml(script, out, nullptr, &frameset) != 0) return kExitFailure;
-    std::printf("%s\n", frameset.c_str());
+    const int status = writeWholeReport(out, reportFileName(kind), [&](const std::string& script, const std::string& finalFolder) {
+        inputs.finalFolder = finalFolder;
+        // The writer names the file and the reason when it cannot write it.
+        if (writeReportScript(inputs, script.c_str(), kind) == 0) return false;
+        run.reportOrbitFailures();
+        return true;
+    });
+    if (status != kExitOk) return status;
     finishStandardOutput();
     return kExitOk;
 }

@@ -1,13 +1,13 @@
 // sitavo-cli report --kind observations: the report "Observations" of an
 // observation file and the forecast of its epochs, and its HTML pages.
 #include "observation_options.h"
+#include "report_folder.h"
 #include "report_observations.h"
 
 #include "sitavo/branding.h"
 #include "sitavo/report/observation_report.h"
 #include "sitavo/station_geometry.h"
 
-#include "folium/report_host.h"
 #include "platform/folders.h"
 
 #include <clocale>
@@ -32,8 +32,6 @@ int runObservationReport(const std::vector<std::string>& argv, const std::string
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_TIME, "");
     const ObservedRun run(args);
-    std::string why;
-    if (!platform::makeDirectories(folder, &why)) throw Failure("cannot create the folder " + folder + ": " + why);
 
     ObservationReportInputs inputs;
     inputs.scan = &run.scan;
@@ -44,12 +42,12 @@ int runObservationReport(const std::vector<std::string>& argv, const std::string
     inputs.orbitFiles = args.values("almanac");
     inputs.productName = brandingProductName();
     inputs.legalNotice = brandingLegalNotice();
-    const std::string script = platform::withSlash(folder) + kObservationReportFile;
-    if (writeObservationReport(inputs, script.c_str()) == 0) return kExitFailure;
-
-    std::string frameset;
-    if (folium::convertReportToHtml(script, folder, nullptr, &frameset) != 0) return kExitFailure;
-    std::printf("%s\n", frameset.c_str());
+    const int status =
+        writeWholeReport(folder, kObservationReportFile, [&](const std::string& script, const std::string& finalFolder) {
+            inputs.finalFolder = finalFolder;
+            return writeObservationReport(inputs, script.c_str()) != 0;
+        });
+    if (status != kExitOk) return status;
     finishStandardOutput();
     return kExitOk;
 }

@@ -77,17 +77,25 @@ int convertReportToHtml(ReportHost& host, const std::string& script, const std::
     return 0;
 }
 
-int convertReportToHtml(const std::string& script, const std::string& folder, std::vector<std::string>* lines,
+int convertReportToHtml(const std::string& script, const std::string& folder, const MessageOutput& output,
                         std::string* frameset)
 {
     // One host per process, never destroyed: the plug-ins keep the root they
     // were loaded with, and their objects go away at exit before it would.
     static ReportHost& host = *new ReportHost;
-    if (lines != nullptr)
-        host.setMessageOutput([lines](int, int, const std::string& text) { lines->push_back(text); });
+    host.setMessageOutput(output);
     int result = convertReportToHtml(host, script, folder, frameset);
     host.setMessageOutput(&printToStandardError);
     return result;
+}
+
+int convertReportToHtml(const std::string& script, const std::string& folder, std::vector<std::string>* lines,
+                        std::string* frameset)
+{
+    if (lines == nullptr) return convertReportToHtml(script, folder, MessageOutput(&printToStandardError), frameset);
+    return convertReportToHtml(
+        script, folder, MessageOutput([lines](int, int, const std::string& text) { lines->push_back(text); }),
+        frameset);
 }
 
 } // namespace folium

@@ -1,7 +1,9 @@
 #pragma once
 // Writing files that hold user data: the content goes to a temporary file in
 // the same folder, is flushed to disk and then renamed over the old file, so
-// a failure never leaves a half-written file in its place.
+// a failure never leaves a half-written file in its place. A symbolic link is
+// followed (the file it names is replaced, the link stays); a file without
+// write permission is refused; a device or a pipe is written as it is.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -29,7 +31,9 @@ private:
     void discard();
 
     std::string path_;
+    std::string target_;   ///< the file replaced: path_ with links resolved
     std::string tempPath_;
+    bool inPlace_ = false; ///< a device or a pipe, written without a temporary file
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };

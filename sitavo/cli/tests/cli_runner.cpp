@@ -13,12 +13,13 @@ extern char** environ;
 
 namespace clitest {
 
-CliRun runProgram(const std::string& program, const std::vector<std::string>& args)
+namespace {
+
+/// Starts `program` with `args`, standard input from /dev/null and the two outputs
+/// into the given files; the process id, or -1 when it could not be started.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const std::string& outPath,
+            const std::string& errPath)
 {
-    static std::atomic<int> counter{0};
-    const std::string stem = platform::tempFolder() + "cli-run-" + std::to_string(counter++);
-    const std::string outPath = stem + ".out";
-    const std::string errPath = stem + ".err";
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -29,17 +30,35 @@ CliRun runProgram(const std::string& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+} // namespace
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    static std::atomic<int> counter{0};
+    const std::string stem = platform::tempFolder() + "cli-run-" + std::to_string(counter++);
+    const std::string outPath = stem + ".out";
+    const std::string errPath = stem + ".err";
     CliRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = spawn(program, args, outPath, errPath);
+    if (pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
     run.out = readText(outPath);
     run.err = readText(errPath);
     return run;
+}
+
+pid_t startCli(const std::vector<std::string>& args)
+{
+    return spawn(std::string(SITAVO_BIN_DIR) + "/sitavo-cli", args, "/dev/null", "/dev/null");
 }
 
 CliRun runCli(const std::vector<std::string>& args)

@@ -240,7 +240,7 @@ int writeObservationReport(const ObservationReportInputs& in, const char* path)
         script.comparisonTable();
         script.satelliteTable();
         script.missedPasses();
-    });
+    }, in.finalFolder);
 }
 
 } // namespace sitavo

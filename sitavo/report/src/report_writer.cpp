@@ -372,7 +372,7 @@ int writeReportScript(ReportInputs& in, const std::vector<ReportEpoch>& epochs, 
             if (kind == ReportKind::ElevationAzimuth) writer.elevationAzimuth(epochs);
             if (kind == ReportKind::DopList) writer.dopList(epochs);
         }
-    });
+    }, in.finalFolder);
 }
 
 } // namespace sitavo

@@ -1,5 +1,6 @@
 #include "sitavo/report/reporter.h"
 
+#include "platform/atomic_file.h"
 #include "platform/c_numbers.h"
 #include "platform/folders.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 namespace sitavo {
 
@@ -104,26 +106,45 @@ std::string formatEscapingStrings(const char* format, va_list args)
     return out;
 }
 
+// The reason of an atomic writer's failure without the file name in front of it:
+// the callers name the file themselves.
+std::string reasonOnly(const std::string& why, const std::string& path)
+{
+    const std::string named = path + ": ";
+    return why.compare(0, named.size(), named) == 0 ? why.substr(named.size()) : why;
+}
+
 } // namespace
 
-Reporter::Reporter(const char* path, const char* generatedBy, bool append)
+Reporter::Reporter(const char* path, const char* generatedBy, bool append, const char* shownPath)
+    : exceptionsAtStart_(std::uncaught_exceptions())
 {
     if (path == nullptr) {
         openError_ = "no file name";
         return;
     }
-    // Lines end in a line feed: the viewer reads LF and CR LF alike.
-    file_ = std::fopen(path, append ? "a" : "w");
-    if (file_ == nullptr) {
-        openError_ = platform::errorText(errno);
+    if (append) {
+        // Lines end in a line feed: the viewer reads LF and CR LF alike.
+        file_ = std::fopen(path, "a");
+        if (file_ == nullptr) openError_ = platform::errorText(errno);
         return;
     }
-    if (!append) writeHeader(path, generatedBy);
+    newFile_ = std::make_unique<platform::AtomicFileWriter>(path);
+    std::string why;
+    if (!newFile_->open(&why)) {
+        openError_ = reasonOnly(why, path);
+        newFile_.reset();
+        return;
+    }
+    file_ = newFile_->stream();
+    writeHeader(shownPath != nullptr ? shownPath : path, generatedBy);
 }
 
 Reporter::~Reporter()
 {
-    if (file_ != nullptr) finish(nullptr);
+    if (file_ == nullptr) return;
+    if (newFile_ != nullptr && std::uncaught_exceptions() > exceptionsAtStart_) return; // dropped with newFile_
+    finish(nullptr);
 }
 
 bool Reporter::finish(std::string* error)
@@ -134,6 +155,18 @@ bool Reporter::finish(std::string* error)
     }
     writeFooter();
     int failure = writeErrno_;
+    if (newFile_ != nullptr) {
+        file_ = nullptr;
+        std::string why;
+        if (failure == 0 && !newFile_->commit(&why)) {
+            openError_ = reasonOnly(why, newFile_->path());
+        } else if (failure != 0) {
+            openError_ = platform::errorText(failure);
+        }
+        newFile_.reset();
+        if (!openError_.empty() && error != nullptr) *error = openError_;
+        return openError_.empty();
+    }
     if (std::fflush(file_) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
     if (std::ferror(file_) != 0 && failure == 0) failure = EIO;
     if (std::fclose(file_) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;

@@ -4,10 +4,10 @@
 
 #include "kernova/degree.h"
 #include "kernova/mbcs.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -48,11 +48,6 @@ int nextScriptNumber()
 /// Writes the indirection script at `path` that sources `numbered`; false with the reason.
 bool writeIndirection(const std::string& path, const std::string& numbered, std::string& why)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        why = platform::errorText(errno);
-        return false;
-    }
     std::string text = "#\n"
                        "# Please note: The intended script is now evaluated\n"
                        "#              with help of the following indirection.\n"
@@ -62,14 +57,18 @@ bool writeIndirection(const std::string& path, const std::string& numbered, std:
     for (char& c : sourced)
         if (c == '\\') c = '/';
     text += "source \"" + Reporter::escape(sourced) + "\"\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        why = platform::errorText(!written ? writeErrno : errno);
-        return false;
-    }
-    return true;
+    if (platform::writeFileAtomically(path, text, &why)) return true;
+    const std::string named = path + ": ";
+    if (why.compare(0, named.size(), named) == 0) why.erase(0, named.size());
+    return false;
+}
+
+/// `path` as it is read later: in `shownFolder` when one is given.
+std::string shownPath(const std::string& path, const std::string& shownFolder)
+{
+    if (shownFolder.empty()) return path;
+    const size_t slash = path.rfind('/');
+    return platform::withSlash(shownFolder) + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 } // namespace
@@ -92,12 +91,12 @@ void reportFileProblem(const std::string& productName, const char* what, const s
                          platform::Icon::Error);
 }
 
-std::string scriptTarget(const std::string& path, const std::string& productName)
+std::string scriptTarget(const std::string& path, const std::string& productName, const std::string& shownFolder)
 {
     if (CMBCS::sIsMBCSInUse() == 0) return path;
     const std::string numbered = numberedName(path, nextScriptNumber());
     std::string why;
-    if (!writeIndirection(path, numbered, why)) {
+    if (!writeIndirection(path, shownPath(numbered, shownFolder), why)) {
         reportFileProblem(productName, kCannotCreate, path, why);
         return {};
     }
@@ -105,11 +104,12 @@ std::string scriptTarget(const std::string& path, const std::string& productName
 }
 
 int writeScript(const std::string& path, const std::string& productName, const std::string& legalNotice,
-                const char* title, const std::function<void(Reporter&)>& body)
+                const char* title, const std::function<void(Reporter&)>& body, const std::string& shownFolder)
 {
-    const std::string target = scriptTarget(path, productName);
+    const std::string target = scriptTarget(path, productName, shownFolder);
     if (target.empty()) return 0;
-    Reporter reporter(target.c_str(), productName.c_str(), false);
+    const std::string shown = shownPath(target, shownFolder);
+    Reporter reporter(target.c_str(), productName.c_str(), false, shown.c_str());
     if (!reporter.isOpen()) {
         reportFileProblem(productName, kCannotCreate, target, reporter.openError());
         return 0;

@@ -17,15 +17,20 @@ inline constexpr const char* kNotWrittenWhole = "Le fichier de rapport n'a pas p
 /// ("Dops0.mp", "Dops1.mp", ...) that a short script at `path` sources with
 /// the interpreter's system encoding set to UTF-8. Empty when that short
 /// script cannot be written (a message box then names the file and the reason).
-std::string scriptTarget(const std::string& path, const std::string& productName);
+/// A script written apart and moved into `shownFolder` later names the numbered
+/// file there.
+std::string scriptTarget(const std::string& path, const std::string& productName,
+                         const std::string& shownFolder = {});
 
 /// @brief Writes a report script to `path` (through scriptTarget): the header,
 /// the page frame with the legal notice, the title "<product>: <title>", what
 /// `body` writes and the footer, with the reporter current while it is
 /// written. 1 when the script was written; 0 when it could not be (a message
-/// box then names the file and the reason).
+/// box then names the file and the reason). `shownFolder`: the folder the script
+/// is moved into later, that its header and indirection name (empty: its own).
 int writeScript(const std::string& path, const std::string& productName, const std::string& legalNotice,
-                const char* title, const std::function<void(Reporter&)>& body);
+                const char* title, const std::function<void(Reporter&)>& body,
+                const std::string& shownFolder = {});
 
 /// @brief A message box naming a report file that cannot be written and why.
 void reportFileProblem(const std::string& productName, const char* what, const std::string& file,

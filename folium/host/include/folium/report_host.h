@@ -106,4 +106,8 @@ int convertReportToHtml(ReportHost& host, const std::string& script, const std::
 int convertReportToHtml(const std::string& script, const std::string& folder, std::vector<std::string>* lines,
                         std::string* frameset = nullptr);
 
+/// @brief The same with every message line handed to `output`.
+int convertReportToHtml(const std::string& script, const std::string& folder, const MessageOutput& output,
+                        std::string* frameset = nullptr);
+
 } // namespace folium

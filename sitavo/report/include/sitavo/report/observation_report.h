@@ -29,6 +29,9 @@ struct ObservationReportInputs {
     std::vector<std::string> orbitFiles; ///< the almanac or orbit files of the forecast
     std::string productName = "Sitavo";
     std::string legalNotice;
+    /// The folder the script is moved into when it is written apart (a report built
+    /// whole beside its folder); its header names it. Empty: the folder of `path`.
+    std::string finalFolder;
 };
 
 /// @brief Writes the report script to `path`. 1 when it was written; 0 when

@@ -50,6 +50,10 @@ struct ReportInputs {
     std::optional<std::string> timeZoneName;
     double gdopLimit = kDefaultGdopLimit; ///< critical GDOP of the DOP list
     ReportProgress progress;              ///< hears the epochs computed (may be empty)
+    /// The folder the script is moved into when it is written apart (a report built
+    /// whole beside its folder): its header and indirection name it. Empty: the folder
+    /// of the path written.
+    std::string finalFolder;
 };
 
 /// @brief Writes the report script of `kind` to `path`. 1 when the script was written;
