@@ -38,6 +38,17 @@ void roundEnds(Ticks& t, double lo, double hi, bool keepLower, bool keepUpper)
     t.upper = roundUpper ? ceilQ(hi / t.step) * t.step : hi;
 }
 
+// The whole-number step nearest above `step`: 1 below 1, else `step` when it is
+// whole, else the next of 1, 2 and 5 times a power of ten.
+double wholeStep(double step)
+{
+    if (!(step > 1.0)) return 1.0;
+    if (std::fabs(step - std::round(step)) < 1e-9 * step) return std::round(step);
+    for (double b = 1.0;; b *= 10.0)
+        for (double m : {1.0, 2.0, 5.0})
+            if (m * b >= step) return m * b;
+}
+
 } // namespace
 
 double niceNumber(double x)
@@ -61,7 +72,7 @@ double niceNumber(double x)
     return b * m;
 }
 
-Ticks autoTicks(double lo, double hi, int n, bool keepLower, bool keepUpper)
+Ticks autoTicks(double lo, double hi, int n, bool keepLower, bool keepUpper, bool whole)
 {
     Ticks t;
     if (lo == 0.0 && hi == 0.0) {
@@ -79,6 +90,7 @@ Ticks autoTicks(double lo, double hi, int n, bool keepLower, bool keepUpper)
     double m = std::floor(e / p);
     if (m < 1.0) m = 1.0; // log10 rounding at an exact power of ten
     t.step = p / niceNumber(std::max(n, 1) / m);
+    if (whole) t.step = wholeStep(t.step);
     roundEnds(t, lo, hi, keepLower, keepUpper);
     if (n == 0) t.step = t.upper - t.lower; // one interval
     t.intervals = std::max(intervalsOf(t.lower, t.upper, t.step), 1);
@@ -108,13 +120,13 @@ Ticks fixedTicks(double lo, double hi, double step, int intervals, bool keepLowe
 }
 
 Ticks fitTicks(double lo, double hi, bool keepLower, bool keepUpper, double available, int minIntervals,
-               const std::function<double(const Ticks&)>& needed)
+               const std::function<double(const Ticks&)>& needed, bool whole)
 {
     int n = kStartDensity;
-    Ticks t = autoTicks(lo, hi, n, keepLower, keepUpper);
+    Ticks t = autoTicks(lo, hi, n, keepLower, keepUpper, whole);
     while (available < needed(t) && t.intervals >= minIntervals && n - 1 >= 0) {
         --n;
-        t = autoTicks(lo, hi, n, keepLower, keepUpper);
+        t = autoTicks(lo, hi, n, keepLower, keepUpper, whole);
     }
     return t;
 }

@@ -32,8 +32,9 @@ struct Ticks {
 
 /// @brief Automatic ticks of a numeric axis from lo..hi with density n.
 /// keepLower / keepUpper: that end is not rounded outward (only when exactly
-/// one of the two is set).
-Ticks autoTicks(double lo, double hi, int n, bool keepLower = false, bool keepUpper = false);
+/// one of the two is set). With `whole` the step is a whole number: a step
+/// below 1 becomes 1, a fractional one the next of 1, 2, 5 times a power of ten.
+Ticks autoTicks(double lo, double hi, int n, bool keepLower = false, bool keepUpper = false, bool whole = false);
 
 /// @brief Ticks with a caller's step or number of intervals; ends rounded
 /// outward to the step by the same keep rule.
@@ -41,9 +42,10 @@ Ticks fixedTicks(double lo, double hi, double step, int intervals, bool keepLowe
 
 /// @brief The label-fitting loop: starting with density 10, lowers the density
 /// while `needed(ticks)` exceeds `available` and the ticks have at least
-/// `minIntervals` intervals (2 for a y axis, more than 1 for an x axis).
+/// `minIntervals` intervals (2 for a y axis, more than 1 for an x axis);
+/// `whole` as for autoTicks.
 Ticks fitTicks(double lo, double hi, bool keepLower, bool keepUpper, double available,
-               int minIntervals, const std::function<double(const Ticks&)>& needed);
+               int minIntervals, const std::function<double(const Ticks&)>& needed, bool whole = false);
 
 /// Ticks of a time axis: multiples of a whole step of the time scale inside lo..hi.
 struct TimeTicks {

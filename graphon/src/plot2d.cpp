@@ -353,6 +353,15 @@ int CPlot2D::AddPoint(int index, double x, double y, int valid, int markerKind, 
     return 1;
 }
 
+int CPlot2D::AddMarker(int index, double x, double y, int markerKind, const char* label, int markerValue)
+{
+    Curve* c = state_.curves.get(index);
+    if (c == nullptr || markerKind <= 0) return -1;
+    c->addMarker(markerKind, label, markerValue, x, y);
+    cacheDirty_ = true;
+    return 1;
+}
+
 int CPlot2D::AddPoints(int index, const double* xs, int xCount, const double* ys, int yCount)
 {
     Curve* c = state_.curves.get(index);
@@ -1070,15 +1079,26 @@ int CPlot2D::RenderToFile(const char* path, int width, int height)
     return out.commit() ? 1 : 0;
 }
 
+int CPlot2D::PaintPage(QPainter* painter, double width, double height)
+{
+    if (painter == nullptr || !painter->isActive() || painter->device() == nullptr || !(width > 0) || !(height > 0))
+        return 0;
+    QPaintDevice* device = painter->device();
+    const QRectF page(0, 0, width, height);
+    // One screen pixel is 1/96 inch on the page.
+    const double unit = std::max(device->logicalDpiX(), 1) / 96.0;
+    paintPlot(*painter, state_, computeFrame(state_, page, unit, device),
+              backgroundPicture(state_.settings.backgroundPicture));
+    return 1;
+}
+
 bool CPlot2D::printTo(QPrinter& printer)
 {
     printer.setDocName(QString::fromLatin1(kDocumentName));
     QPainter p;
     if (!p.begin(&printer)) return false;
-    QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
-    double unit = printer.resolution() / 96.0;
-    paintPlot(p, state_, computeFrame(state_, page, unit, &printer),
-              backgroundPicture(state_.settings.backgroundPicture));
+    const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
+    PaintPage(&p, page.width(), page.height());
     bool ok = p.end();
     // The window is painted again after the page.
     changed(false);

@@ -90,6 +90,8 @@ public:
     int IsCurveShown(int index) override;
     int GetZoomRanges(double x[2], double y[2], double x2[2], double y2[2]) override;
     int RenderToFile(const char* path, int width, int height) override;
+    int AddMarker(int index, double x, double y, int markerKind, const char* label, int markerValue) override;
+    int PaintPage(QPainter* painter, double width, double height) override;
 
     /// @brief The plot's state (read by tests and the drawing routine).
     const PlotState& state() const { return state_; }

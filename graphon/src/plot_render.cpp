@@ -1,6 +1,7 @@
 #include "plot_render.h"
 
 #include "bitmap_file.h"
+#include "label_layout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <numbers>
-#include <unordered_map>
 
 namespace graphon {
 namespace {
@@ -240,7 +240,7 @@ AxisFrame buildAxis(const PlotState& st, bool isX, double lengthPx, const QFontM
     };
     if (zoomed) {
         // Inside a zoomed range the ticks fall on multiples of the step; the range stays.
-        t = fitTicks(span.lo, span.hi, true, false, lengthPx, 2, neededFor);
+        t = fitTicks(span.lo, span.hi, true, false, lengthPx, 2, neededFor, a.wholeSteps != 0);
         axis.lo = span.lo;
         axis.hi = span.hi;
         axis.step = t.step;
@@ -249,7 +249,7 @@ AxisFrame buildAxis(const PlotState& st, bool isX, double lengthPx, const QFontM
         if (a.intervals > 0 || a.step > 0.0)
             t = fixedTicks(span.lo, span.hi, a.step, a.intervals, keepLower, keepUpper);
         else
-            t = fitTicks(span.lo, span.hi, keepLower, keepUpper, lengthPx, 2, neededFor);
+            t = fitTicks(span.lo, span.hi, keepLower, keepUpper, lengthPx, 2, neededFor, a.wholeSteps != 0);
         axis.lo = t.lower;
         axis.hi = t.upper;
         axis.step = t.step;
@@ -536,6 +536,13 @@ void markerShape(QPainter& p, int kind, QPointF c, double u)
         p.drawLine(at(-2, -2), at(2, 2));
         p.drawLine(at(2, -2), at(-2, 2));
         break;
+    case kMarkerPassStart: {
+        const QBrush brush = p.brush();
+        p.setBrush(p.pen().color());
+        p.drawEllipse(c, 2 * u, 2 * u);
+        p.setBrush(brush);
+        break;
+    }
     default: break;
     }
 }
@@ -797,57 +804,23 @@ void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
     p.setBrush(Qt::NoBrush);
 }
 
-// Rectangles of the labels drawn so far, filed in cells of about a label's
-// size so that a new label is only compared with its neighbours.
-class LabelGrid {
-public:
-    LabelGrid(double cellWidth, double cellHeight) : cw_(std::max(cellWidth, 1.0)), ch_(std::max(cellHeight, 1.0)) {}
-
-    bool overlaps(const QRectF& r) const
-    {
-        bool hit = false;
-        visit(r, [&](long long key) {
-            auto it = cells_.find(key);
-            if (it == cells_.end()) return;
-            for (std::size_t i : it->second)
-                if (rects_[i].intersects(r)) hit = true;
-        });
-        return hit;
-    }
-
-    void add(const QRectF& r)
-    {
-        rects_.push_back(r);
-        visit(r, [&](long long key) { cells_[key].push_back(rects_.size() - 1); });
-    }
-
-private:
-    template <class F>
-    void visit(const QRectF& r, F f) const
-    {
-        long long x0 = static_cast<long long>(std::floor(r.left() / cw_));
-        long long x1 = static_cast<long long>(std::floor(r.right() / cw_));
-        long long y0 = static_cast<long long>(std::floor(r.top() / ch_));
-        long long y1 = static_cast<long long>(std::floor(r.bottom() / ch_));
-        for (long long x = x0; x <= x1; ++x)
-            for (long long y = y0; y <= y1; ++y) f(x * 1000003LL + y);
-    }
-
-    double cw_, ch_;
-    std::vector<QRectF> rects_;
-    std::unordered_map<long long, std::vector<std::size_t>> cells_;
-};
-
+// The markers of the shown curves, then their labels where placeLabels finds
+// room for them: the track names first, then the others in curve order.
 void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
 {
     if (st.markStyle.show == 0) return;
     const bool labels = !st.featureOn(kFeatureHideMarkerLabels);
     const double u = f.unit;
     QFontMetricsF fm(f.fonts[kFontMarker], p.device());
-    p.setFont(f.fonts[kFontMarker]);
     const double gapPx = std::clamp(st.markStyle.labelGap, 0, 50) * u;
     const int halo = std::clamp(st.markStyle.haloAlpha, 0, 255);
-    LabelGrid taken(fm.height() * 3, fm.height()); // labels drawn so far
+
+    struct Text {
+        QString text;
+        QColor colour;
+    };
+    std::vector<LabelRequest> requests;
+    std::vector<Text> texts;
     for (int i = 0; i < kMaxCurves; ++i) {
         const Curve* c = st.curves.get(i);
         if (c == nullptr || !c->shown()) continue;
@@ -864,41 +837,26 @@ void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
             markerShape(p, m.kind, at, u);
             if (!labels || m.label[0] == '\0') continue;
             QString text = QString::fromUtf8(m.label, static_cast<int>(::strnlen(m.label, sizeof m.label)));
-            double w = fm.horizontalAdvance(text);
-            double h = fm.height();
-            const double dx = 4 * u + gapPx;
-            const QRectF room = f.sky ? f.target : f.area;
-            // The corner of the mark style first, then the others: the first
-            // place inside the plot that no earlier label covers.
-            auto placed = [&](int corner) {
-                bool left = corner == 1 || corner == 3;
-                bool below = corner == 2 || corner == 3;
-                return QRectF(left ? at.x() - dx - w : at.x() + dx, below ? at.y() + dx - 2 * u : at.y() - dx - h + 2 * u,
-                              w, h);
-            };
-            const int first = std::clamp(st.markStyle.labelCorner, 0, 3);
-            QRectF box = placed(first);
-            bool found = false;
-            for (int k = 0; k < 4 && !found; ++k) {
-                QRectF candidate = placed((first + k) % 4);
-                if (!room.contains(candidate)) continue;
-                if (!taken.overlaps(candidate)) {
-                    box = candidate;
-                    found = true;
-                }
-            }
-            if (!found) {
-                // Crowded: the preferred place, kept inside the plot.
-                if (box.right() > room.right()) box.moveLeft(at.x() - dx - w);
-                if (box.left() < room.left()) box.moveLeft(at.x() + dx);
-                if (box.top() < room.top()) box.moveTop(at.y() + dx - 2 * u);
-                if (box.bottom() > room.bottom()) box.moveBottom(at.y() - dx + 2 * u);
-            }
-            taken.add(box);
-            if (halo > 0) p.fillRect(box.adjusted(-1.5 * u, 0, 1.5 * u, 0), QColor(255, 255, 255, halo));
-            p.setPen(colour.darker(120));
-            p.drawText(box, Qt::AlignCenter, text);
+            requests.push_back({at, QSizeF(fm.horizontalAdvance(text), fm.height()), m.kind == kMarkerPassStart});
+            texts.push_back({text, colour});
         }
+    }
+    if (requests.empty()) return;
+
+    LabelRoom room;
+    room.room = f.sky ? f.target : f.area;
+    room.corner = st.markStyle.labelCorner;
+    room.offset = 4 * u + gapPx;
+    room.rise = 2 * u;
+    p.setFont(f.fonts[kFontMarker]);
+    QFont bold = f.fonts[kFontMarker];
+    bold.setBold(true);
+    for (const PlacedLabel& l : placeLabels(requests, room)) {
+        const Text& t = texts[l.request];
+        if (halo > 0) p.fillRect(l.box.adjusted(-1.5 * u, 0, 1.5 * u, 0), QColor(255, 255, 255, halo));
+        p.setFont(requests[l.request].priority ? bold : f.fonts[kFontMarker]);
+        p.setPen(t.colour.darker(120));
+        p.drawText(l.box, Qt::AlignCenter, t.text);
     }
 }
 

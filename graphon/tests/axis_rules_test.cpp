@@ -57,6 +57,36 @@ TEST(AxisRules, AutomaticTicksForSpansAndDensities)
     }
 }
 
+TEST(AxisRules, AnAxisOfCountsHasWholeNumberSteps)
+{
+    struct Case {
+        const char* what;
+        double hi;
+        int n;
+        double step, upper;
+    } cases[] = {
+        {"half steps become 1", 3, 10, 1, 3},       // automatic: 0.25
+        {"2.5 becomes 5", 37, 10, 5, 40},          // automatic: 2.5
+        {"whole steps stay", 90, 10, 10, 90},
+        {"12.5 becomes 20", 90, 7, 20, 100},       // automatic: 12.5
+        {"one satellite", 1, 10, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Ticks t = autoTicks(0, c.hi, c.n, false, false, true);
+        EXPECT_DOUBLE_EQ(t.step, c.step) << c.what;
+        EXPECT_DOUBLE_EQ(t.lower, 0) << c.what;
+        EXPECT_DOUBLE_EQ(t.upper, c.upper) << c.what;
+        for (int i = 0; i < t.count(); ++i) EXPECT_EQ(t.at(i), std::round(t.at(i))) << c.what;
+    }
+    // Fitted to a short axis the steps stay whole.
+    auto needed = [](const Ticks& t) { return t.count() * 1.5 * 14.0; };
+    for (double available : {1000.0, 200.0, 60.0}) {
+        Ticks t = fitTicks(0, 13, false, false, available, 2, needed, true);
+        EXPECT_EQ(t.step, std::round(t.step)) << available;
+        EXPECT_GE(t.step, 1.0) << available;
+    }
+}
+
 TEST(AxisRules, FittingLowersTheDensityUntilTheLabelsFit)
 {
     // y axis 0..90 with 14-pixel labels: 21 pixels per tick.

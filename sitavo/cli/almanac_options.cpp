@@ -1,9 +1,15 @@
 #include "almanac_options.h"
 
+#include "station_options.h"
+
+#include "sitavo/almanac_age.h"
 #include "sitavo/almanac_file.h"
 #include "sitavo/almanac_import.h"
 
 #include "platform/atomic_file.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace sitavo::cli {
 
@@ -38,6 +44,22 @@ std::unique_ptr<AlmanacStore> loadAlmanac(const std::vector<std::string>& files,
     const ResolvedFile sbas = userDataFile("WAAS.sat");
     if (sbas.exists) importFile(*store, sbas.path, AlmanacFormat::SbasList, false, referenceTime);
     return store;
+}
+
+void warnAboutAlmanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart)
+{
+    const AlmanacAge age = almanacAge(store, settings, spanStart);
+    if (age.nominal) {
+        std::fprintf(stderr, "sitavo-cli: warning: the almanac is the shipped nominal constellation, not the sky "
+                             "of a real day; give a current almanac with --almanac FILE\n");
+    } else if (age.old()) {
+        const std::string date = isoClockTime(static_cast<std::int64_t>(*age.referenceEpoch)).substr(0, 10);
+        std::fprintf(stderr,
+                     "sitavo-cli: warning: the almanac's reference date is %s (GPS week %d), %d days %s the "
+                     "start of the span: the satellites may be far from the places computed\n",
+                     date.c_str(), gpsWeekOf(*age.referenceEpoch), std::abs(age.days()),
+                     age.ageS > 0 ? "before" : "after");
+    }
 }
 
 std::unique_ptr<AlmanacStore> loadAlmanacOption(const Arguments& args, std::optional<double> referenceTime)

@@ -9,6 +9,7 @@
 
 #include "sitavo/almanac_import.h"
 #include "sitavo/almanac_store.h"
+#include "sitavo/system_settings.h"
 
 #include <memory>
 #include <optional>
@@ -31,11 +32,18 @@ std::unique_ptr<AlmanacStore> loadAlmanac(const std::vector<std::string>& files,
 std::unique_ptr<AlmanacStore> loadAlmanacOption(const Arguments& args,
                                                 std::optional<double> referenceTime = std::nullopt);
 
+/// @brief One warning on standard error when the almanac is the shipped nominal
+/// one, or when its reference time is more than 30 days from `spanStart` [s,
+/// engine time] (naming its reference date and the distance in whole days).
+void warnAboutAlmanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart);
+
 /// Usage text of the option, for the subcommands' help.
 inline constexpr const char* kAlmanacOptionUsage =
     "  --almanac FILE      an almanac file of any import format, recognised from its content;\n"
     "                      repeat the option for more files, merged in the order given\n"
     "                      (default: the almanac the program starts with); the SBAS list\n"
-    "                      WAAS.sat of the user data folder is added as at start-up\n";
+    "                      WAAS.sat of the user data folder is added as at start-up;\n"
+    "                      a warning on standard error tells when the almanac is the\n"
+    "                      shipped nominal one or more than 30 days from the span's start\n";
 
 } // namespace sitavo::cli

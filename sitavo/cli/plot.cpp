@@ -48,7 +48,8 @@ std::string usage()
     std::string names;
     for (const std::string& n : plots::viewNames()) names += (names.empty() ? "" : ", ") + n;
     return "usage: sitavo-cli plot --almanac FILE... STATION SPAN --view VIEW --out FILE.png|.svg|.pdf\n"
-           "                       [--size WxH] [--info] [--legend] [--systems LIST] [--channels N]\n"
+           "                       [--size WxH] [--info] [--legend] [--pass-labels on|off]\n"
+           "                       [--systems LIST] [--channels N]\n"
            "\n"
            "Draws one plot of the program into a file, the format by its extension:\n"
            "  --view VIEW     " + names + "\n"
@@ -57,6 +58,10 @@ std::string usage()
            "  --info          the information block under the plot: station, obstacles, span,\n"
            "                  satellites and almanac\n"
            "  --legend        the names of the curves beside the plot\n"
+           "  --pass-labels on|off\n"
+           "                  sky and world: each track named by its satellite with a dot where\n"
+           "                  a visible pass begins (default on); labels that would overlap\n"
+           "                  one drawn before are left out, track names first\n"
 #if SITAVO_CLI_TRACKING
            "  --obs FILE      an observation file (RINEX 2, 3, 4 or native): the sky plot and the\n"
            "                  visibility views show what the receiver tracked beside the forecast\n"
@@ -124,7 +129,7 @@ struct PlotHandle {
 int runPlot(const std::vector<std::string>& argv)
 {
     std::vector<std::string> options = computationOptions();
-    options.insert(options.end(), {"view", "out", "size", "obs"});
+    options.insert(options.end(), {"view", "out", "size", "obs", "pass-labels"});
     const Arguments args(argv, options, {"info", "legend"});
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
 
@@ -137,6 +142,11 @@ int runPlot(const std::vector<std::string>& argv)
         throw UsageError("--out: '" + out + "' does not end in .png, .svg or .pdf");
     int width = kDefaultWidthPx, height = kDefaultHeightPx;
     if (std::optional<std::string> size = args.value("size")) parseSize(*size, width, height);
+    bool passLabels = true;
+    if (std::optional<std::string> value = args.value("pass-labels")) {
+        if (*value != "on" && *value != "off") throw UsageError("--pass-labels: '" + *value + "' is not on or off");
+        passLabels = *value == "on";
+    }
 
     // An observation file: its tracking, and its station when none is given.
     std::unique_ptr<plots::TrackingSource> tracking;
@@ -170,6 +180,7 @@ int runPlot(const std::vector<std::string>& argv)
     viewOptions.tracking = tracking.get();
     viewOptions.showInfo = args.has("info");
     viewOptions.showLegend = args.has("legend");
+    viewOptions.passLabels = passLabels;
     viewOptions.secondText = brandingLegalNotice();
     viewOptions.programFolder = platform::programFolder();
     if (viewOptions.showInfo)

@@ -324,7 +324,9 @@ Computation::Computation(const Arguments& args, const StationRecord* fallback)
 
     // The merge reference: the span's first epoch in engine time.
     const std::int64_t offset = byGroup ? multistations_.current()->header.offset() : memory_.currentStation()->offset();
-    store_ = loadAlmanacOption(args, double(span_.startClock - offset));
+    const double spanStart = double(span_.startClock - offset);
+    store_ = loadAlmanacOption(args, spanStart);
+    warnAboutAlmanacAge(*store_, settings_, spanStart);
     engine_ = std::make_unique<Engine>(*store_, settings_);
     calc_ = std::make_unique<CMultiCalc>(*engine_, *source, multistations_);
     const CMultiCalc::Preparation prep = calc_->prepare(mode);

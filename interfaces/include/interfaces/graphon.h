@@ -36,7 +36,8 @@
 #include <cstdint>
 #include <string>
 
-class QWidget; // the parent window of a plot (CWnd* on the original platform)
+class QPainter; // a page being painted (PaintPage)
+class QWidget;  // the parent window of a plot (CWnd* on the original platform)
 
 // ---------------------------------------------------------------------------
 // Records
@@ -85,7 +86,8 @@ struct PlotAxis {
     std::int32_t intervals;     ///< > 0: the caller's number of tick intervals (before step)
     double minimum;             ///< caller's lower end (autoMin 0)
     double maximum;             ///< caller's upper end (autoMax 0)
-    char reserved[24];          ///< kept and returned unchanged
+    std::int32_t wholeSteps;    ///< 1: automatic tick steps are whole numbers (an axis of counts)
+    char reserved[20];          ///< kept and returned unchanged
 };
 
 /// The plot's settings, read, edited and written back as a whole
@@ -159,6 +161,8 @@ enum MarkerKind : int {
     kMarkerTriangleUp = 4,   ///< triangle outline, apex 4 units above, base 2 below, 4 to each side
     kMarkerTriangleDown = 5, ///< the same pointing down
     kMarkerCross = 6,        ///< diagonal cross, 2 units
+    kMarkerPassStart = 7,    ///< filled dot, 2 units: where a track begins; its label (the track's
+                             ///< name) is placed before the labels of every other marker
 };
 
 /// Limits.
@@ -386,6 +390,14 @@ public:
     /// PNG, SVG or PDF by the file's extension. 1 on success, 0 on failure
     /// (unknown extension, size outside 16..16384, file not writable).
     virtual int RenderToFile(const char* path, int width, int height) = 0;
+    /// @brief (slot 55) A marker of markerKind > 0 with the first 9 bytes of label at
+    /// (x, y) on a curve, without a point of its own (the curve's line is not
+    /// touched); 1, or -1 for a bad index or kind.
+    virtual int AddMarker(int index, double x, double y, int markerKind, const char* label, int markerValue) = 0;
+    /// @brief (slot 56) Paints the plot on a page of width x height device pixels at
+    /// the top left of the painter's device (begun by the caller: pages of one
+    /// print job or PDF file). 1, or 0 when the painter is not active.
+    virtual int PaintPage(QPainter* painter, double width, double height) = 0;
 
 protected:
     ~Graphon() = default;

@@ -6,6 +6,7 @@
 #include "toolbar_icons.h"
 #include "ui_services.h"
 
+#include "sitavo/almanac_age.h"
 #include "sitavo/almanac_file.h"
 #include "sitavo/branding.h"
 #include "sitavo/plots/plot_texts.h"
@@ -32,7 +33,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QStatusBar>
@@ -159,8 +162,13 @@ const char* const kHelpText =
     "graphique ; <i>Options &gt; Légende</i> nomme les courbes.</p>"
     "<h3>Ligne de commande</h3>"
     "<p><code>sitavo [-Station=NOM] [-Project=NOM] [-GPS] [-GLO] [-WAAS] [ALMANACH...]</code><br>"
-    "Les almanachs nommés sont fusionnés ; -GPS, -GLO et -WAAS choisissent les systèmes de la "
-    "session.</p>";
+    "Les almanachs nommés, de tout format d'importation, sont fusionnés ; -GPS, -GLO et -WAAS "
+    "choisissent les systèmes de la session ; <code>sitavo --help</code> les décrit.</p>"
+    "<h3>L'almanach</h3>"
+    "<p>L'almanach livré avec Sitavo est un almanach <i>nominal</i> (une constellation type, pas le ciel "
+    "d'un jour réel) : le titre et la barre d'état le disent. Le premier almanach réel importé le remplace. "
+    "Un almanach à plus de 30 jours du début de la période est signalé : ses satellites peuvent être loin "
+    "de leur position réelle.</p>";
 
 } // namespace
 
@@ -342,6 +350,9 @@ void CFrmMain::createMenus()
     info->setCheckable(true);
     QAction* legend = addCommand(options, cmd::kShowLegend, qs("&Légende"), qs("Noms des courbes dans les graphiques"));
     legend->setCheckable(true);
+    QAction* passes = addCommand(options, cmd::kShowPassLabels, qs("&Noms des passages"),
+                                 qs("Carte du ciel et projection mondiale : le nom du satellite au début de chaque passage"));
+    passes->setCheckable(true);
     options->addSeparator();
     addCommand(options, cmd::kToolBar, qs("Barre d'&outils"), qs("Afficher ou masquer la barre d'outils"))
         ->setCheckable(true);
@@ -386,6 +397,7 @@ void CFrmMain::createMenus()
 
     action(cmd::kShowPlotInfo)->setChecked(app_.showPlotInfo);
     action(cmd::kShowLegend)->setChecked(app_.showLegend);
+    action(cmd::kShowPassLabels)->setChecked(app_.showPassLabels);
 }
 
 void CFrmMain::createToolBars()
@@ -489,6 +501,11 @@ void CFrmMain::OnCommand(int id)
         action(id)->setChecked(app_.showLegend);
         RecalcAllViews();
         break;
+    case cmd::kShowPassLabels:
+        app_.showPassLabels = !app_.showPassLabels;
+        action(id)->setChecked(app_.showPassLabels);
+        RecalcAllViews();
+        break;
     case cmd::kToolBar:
         toolBar_->setVisible(toolBar_->isHidden());
         action(id)->setChecked(!toolBar_->isHidden());
@@ -551,7 +568,10 @@ void CFrmMain::UpdateTitle()
     if (!store.currentFile.empty()) {
         title += " - [" + baseName(store.currentFile);
         if (!store.saved) title += "*";
+        if (store.nominal) title += std::string(" (") + txt::kNominalAlmanac + ")";
         title += "]";
+    } else if (store.nominal) {
+        title += std::string(" - [") + txt::kNominalAlmanac + "]";
     }
     setWindowTitle(qs(title));
 
@@ -571,6 +591,35 @@ void CFrmMain::UpdateTitle()
                          .arg(n.sbas);
     if (n.qzss + n.navic > 0) counts += QStringLiteral(", %1 QZSS, %2 NavIC").arg(n.qzss).arg(n.navic);
     summary->setText(n.total() == 0 ? qs(txt::kNoAlmanac) : counts);
+    CheckAlmanacAge();
+}
+
+void CFrmMain::CheckAlmanacAge()
+{
+    const AlmanacStore& store = app_.store();
+    const std::optional<double> start = app_.forecastStart();
+    const AlmanacAge age = almanacAge(store, app_.settings(), start.value_or(GetUTCTime()));
+
+    // The note stays at the right of the status bar while it holds.
+    QLabel* note = statusBar()->findChild<QLabel*>(QStringLiteral("almanacAge"));
+    if (note == nullptr) {
+        note = new QLabel(statusBar());
+        note->setObjectName(QStringLiteral("almanacAge"));
+        note->setStyleSheet(QStringLiteral("QLabel { color: #a01010; font-weight: bold; }"));
+        statusBar()->addPermanentWidget(note);
+    }
+    const std::string text = agetext::statusNote(age);
+    note->setText(qs(text));
+    note->setVisible(!text.empty());
+
+    // The message once for each almanac and span it concerns.
+    if (!age.old()) return;
+    const std::string date = referenceDateText(*age.referenceEpoch);
+    char key[96];
+    std::snprintf(key, sizeof key, "%.0f/%.0f", *age.referenceEpoch, start.value_or(0.0));
+    if (key == ageWarned_) return;
+    ageWarned_ = key;
+    platform::messageBox(agetext::oldMessage(age, date), txt::kAppName, platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 // ---------------------------------------------------------------------------
@@ -750,6 +799,7 @@ plots::ViewOptions CFrmMain::viewOptions(CFrmPlot& view)
     plots::ViewOptions o;
     o.showInfo = app_.showPlotInfo;
     o.showLegend = app_.showLegend;
+    o.passLabels = app_.showPassLabels;
     if (o.showInfo) o.info = plots::informationLines(plots::describe(view, app_.store(), app_.settings()));
     o.secondText = brandingLegalNotice();
     o.programFolder = platform::programFolder();
@@ -904,8 +954,56 @@ void CFrmMain::printActive()
 
 void CFrmMain::printAll()
 {
+    std::vector<CFrmPlot*> list;
     for (CFrmPlot* v : views_)
-        if (v != nullptr) v->PrintView();
+        if (v != nullptr && v->plot() != nullptr) list.push_back(v);
+    if (list.empty()) return;
+
+    // One job of one page per view, in slot order: on the default printer, or
+    // without one in a single PDF file asked for once.
+    QPrinter printer(QPrinter::HighResolution);
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    std::string pdf;
+    if (info.isNull()) {
+        FileRequest request;
+        request.mode = FileRequest::Mode::Save;
+        request.caption = txt::kPrintAllCaption;
+        request.filters = {{"PDF", "*.pdf"}};
+        request.defaultSuffix = "pdf";
+        request.initialPath = platform::userDataFolder() + txt::kPrintAllFile;
+        const std::vector<std::string> files = askFiles(this, request);
+        if (files.empty()) return;
+        pdf = files.front();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(qs(pdf));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+    } else {
+        printer.setPrinterName(info.printerName());
+    }
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(qs(txt::kAppName));
+
+    bool ok = false;
+    {
+        WaitCursor wait;
+        QPainter painter;
+        if (painter.begin(&printer)) {
+            const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
+            ok = true;
+            for (size_t i = 0; i < list.size() && ok; ++i) {
+                if (i > 0) ok = printer.newPage();
+                if (ok) ok = list[i]->plot()->PaintPage(&painter, page.width(), page.height()) == 1;
+            }
+            ok = painter.end() && ok;
+        }
+    }
+    const std::string where = pdf.empty() ? info.printerName().toStdString() : pdf;
+    if (!ok) {
+        platform::messageBox(fillText(txt::kPrintAllFailed, where), txt::kAppName, platform::Buttons::Ok,
+                             platform::Icon::Error);
+        return;
+    }
+    statusBar()->showMessage(qs(std::to_string(list.size()) + " graphiques imprimés : " + where), kStatusNoteMs);
 }
 
 void CFrmMain::printSetup()

@@ -53,8 +53,13 @@ public:
     /// @brief The action of a command (menu entry, toolbar button), or null.
     QAction* action(int id) const;
 
-    /// @brief Rebuilds the window title from the station, the multistation and the almanac.
+    /// @brief Rebuilds the window title from the station, the multistation and the almanac,
+    /// and the almanac's notes of the status bar.
     void UpdateTitle();
+    /// @brief The almanac against the span of the views: "Almanach nominal" or the age
+    /// of an almanac more than 30 days from the span in the status bar, and the
+    /// message of an old almanac once for each almanac and span.
+    void CheckAlmanacAge();
     /// @brief Recomputes and redraws every open view, in slot order.
     void RecalcAllViews();
     /// @brief Tells every open view that the satellite data changed.
@@ -150,6 +155,7 @@ private:
     QPrinter* printer_ = nullptr;
     int busy_ = 0;
     std::deque<int> deferred_;
+    std::string ageWarned_; ///< the almanac and span the last age message was about
 };
 
 /// Marks the frame busy while a long computation runs (commands wait) and

@@ -70,6 +70,37 @@ bool equalsIgnoringCase(const std::string& text, const char* word)
 
 CQuendaApp* theApp() { return g_app; }
 
+bool isHelpRequest(const std::vector<std::string>& parameters)
+{
+    for (const std::string& p : parameters)
+        if (p == "--help" || p == "-h") return true;
+    return false;
+}
+
+const char* usageText()
+{
+    return "Utilisation : sitavo [-Station=NOM] [-Project=NOM] [-GPS] [-GLO] [-WAAS] [ALMANACH...]\n"
+           "\n"
+           "Sitavo prévoit la visibilité des satellites GNSS pour une station et une période.\n"
+           "\n"
+           "  ALMANACH...        fichiers d'almanach chargés dans l'ordre donné, à la place de\n"
+           "                     l'almanach de la dernière session ; le format de chaque fichier\n"
+           "                     est reconnu à son contenu : almanach natif, YUMA, SEM, Novatel\n"
+           "                     $ALMA, SSF, Morvel, Quintrel, Korvex ou liste SBAS\n"
+           "  -Station=NOM       rend courante la station NOM de la base des stations et ouvre\n"
+           "                     les graphiques du nombre de satellites et du DOP géométrique\n"
+           "  -Project=NOM       nom de fichier donné à l'almanach chargé\n"
+           "  -GPS, -GLO, -WAAS  les seuls systèmes pris en compte pendant la session\n"
+           "  -h, --help         affiche cette aide\n"
+           "\n"
+           "Les noms des indicateurs s'écrivent en majuscules ou en minuscules.\n";
+}
+
+AlmanacFormat commandLineFormat(const std::string& path)
+{
+    return recogniseFormat(path).value_or(AlmanacFormat::Native);
+}
+
 // ---------------------------------------------------------------------------
 // Command line
 
@@ -118,7 +149,7 @@ void CQuendaCommandLineInfo::finish()
         store.currentFile.clear();
         store.saved = true;
         const std::optional<double> reference = app.importReferenceTime();
-        for (const std::string& file : files) importFile(store, file, AlmanacFormat::Native, false, reference);
+        for (const std::string& file : files) importFile(store, file, commandLineFormat(file), false, reference);
         if (!project.empty())
             store.currentFile = project;
         else if (!store.saved)
@@ -161,6 +192,16 @@ std::optional<double> CQuendaApp::importReferenceTime()
     std::optional<StationRecord> station = stations_->currentStation();
     if (!station) return std::nullopt;
     return station->start() - station->offset();
+}
+
+std::optional<double> CQuendaApp::forecastStart()
+{
+    if (workMode_ == kWorkModeMultistation) {
+        if (const CMultiStation* current = multistations_.current())
+            return current->header.start() - current->header.offset();
+        return std::nullopt;
+    }
+    return importReferenceTime();
 }
 
 bool CQuendaApp::InitInstance()

@@ -6,6 +6,7 @@
 //
 // One CQuendaApp exists at a time (the program's, or a test's); windows reach
 // it through theApp().
+#include "sitavo/almanac_import.h"
 #include "sitavo/almanac_store.h"
 #include "sitavo/engine.h"
 #include "sitavo/multistation.h"
@@ -33,7 +34,7 @@ public:
     explicit CQuendaCommandLineInfo(CFrmMain* frame) : frame(frame) {}
 
     /// @brief Handles one parameter: a flag ("Station=", "Project=", "GPS",
-    /// "GLO", "WAAS") or the name of an almanac file.
+    /// "GLO", "WAAS") or the name of an almanac file (of any import format).
     void ParseParam(const std::string& param, bool flag, bool last);
 
     CFrmMain* frame;                 ///< target of the posted commands
@@ -86,10 +87,15 @@ public:
     /// Display options read by every plot view.
     bool showPlotInfo = true;
     bool showLegend = true;
+    bool showPassLabels = true; ///< sky plot and world view: tracks named where a visible pass begins
 
     /// @brief The merge reference of imports: the current station's start in
     /// engine time [s], nothing without a current station.
     std::optional<double> importReferenceTime();
+    /// @brief The start of the span the views compute, in engine time [s]: the
+    /// current multistation's in work mode 2, else the current station's; nothing
+    /// without one.
+    std::optional<double> forecastStart();
 
     /// @brief The command line as parsed by InitInstance (null before).
     const CQuendaCommandLineInfo* commandLine() const { return cmdInfo_.get(); }
@@ -112,6 +118,15 @@ private:
 
 /// @brief The running application object (null when none exists).
 CQuendaApp* theApp();
+
+/// @brief Whether the program's parameters ask for the usage ("--help" or "-h").
+bool isHelpRequest(const std::vector<std::string>& parameters);
+/// @brief The usage of the command line: its flags and almanac files.
+const char* usageText();
+
+/// @brief The format an almanac file named on the command line is read in: the
+/// format recognised from its content, the native format when none is.
+AlmanacFormat commandLineFormat(const std::string& path);
 
 /// The about box: the version and the branding's legal notice line.
 class CAboutDlg : public QDialog {

@@ -61,6 +61,7 @@ inline constexpr int kReportDops = 17007;
 // Options
 inline constexpr int kShowPlotInfo = 16984;
 inline constexpr int kShowLegend = 17134;
+inline constexpr int kShowPassLabels = 17401;
 inline constexpr int kToolBar = 59392;
 inline constexpr int kSystemBar = 16989;
 // Fenêtres
@@ -108,6 +109,10 @@ inline constexpr const char* kVersion = "Sitavo Version 2.90";
 inline constexpr const char* kSaveCaption = "Enregistrer l'almanach";
 inline constexpr const char* kAllFiles = "Tous les fichiers";
 inline constexpr const char* kSystemBarLabel = "Système satellite:";
+inline constexpr const char* kNominalAlmanac = "almanach nominal";
+inline constexpr const char* kPrintAllCaption = "Imprimer tout : aucune imprimante, les graphiques dans un fichier PDF";
+inline constexpr const char* kPrintAllFile = "Graphiques Sitavo.pdf";
+inline constexpr const char* kPrintAllFailed = "Les graphiques n'ont pas pu être imprimés :\n%s";
 } // namespace txt
 
 } // namespace sitavo::app

@@ -1,9 +1,11 @@
 #include "app_fixture.h"
 
+#include "sitavo/almanac_age.h"
 #include "sitavo/almanac_file.h"
 #include "sitavo/sat_index.h"
 
 #include "interfaces/graphon.h"
+#include "kernova/time_text.h"
 #include "platform/folders.h"
 
 #include <QAction>
@@ -130,11 +132,15 @@ int AppTest::writeAlmanac(const std::string& path, bool (*keep)(int index))
 {
     AlmanacStore shipped;
     EXPECT_EQ(readNative(std::string(SITAVO_BIN_DIR) + "/Almanac.alm", shipped), 0);
+    // A real almanac of this week (not the nominal one, and never old for the
+    // default station, which starts today).
     AlmanacStore part;
+    const int week = gpsWeekOf(GetUTCTime());
     int n = 0;
     for (int i = 1; i < kSatTableSize; ++i)
         if (shipped.isPresent(i) && keep(i)) {
             part[i] = shipped[i];
+            part[i].week = week;
             ++n;
         }
     std::string error;

@@ -46,8 +46,8 @@ protected:
     void answerFiles(std::vector<std::string> paths) { fileAnswers_.push_back(std::move(paths)); }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
 
-    /// @brief Writes a native almanac with the satellites of the shipped almanac
-    /// that `keep` accepts; the number written.
+    /// @brief Writes a real (not nominal) native almanac of the current GPS week with
+    /// the satellites of the shipped almanac that `keep` accepts; the number written.
     int writeAlmanac(const std::string& path, bool (*keep)(int index));
     /// @brief The open views' class names in slot order.
     std::vector<std::string> viewClassNames();

@@ -45,6 +45,7 @@ bool fileExists(const std::string& path)
 }
 
 bool isGps(int i) { return systemOf(i) == SatSystem::Gps; }
+bool isGlonass(int i) { return systemOf(i) == SatSystem::Glonass; }
 
 // ---------------------------------------------------------------------------
 // Views
@@ -210,8 +211,10 @@ TEST_F(AppTest, ImportedAlmanacMakesTheTitleEndWithAStar)
 {
     const std::string yuma = sharedData("yuma/almanac.yuma.week0149.405504.txt");
     if (yuma.empty()) GTEST_SKIP() << "shared data folder " << SITAVO_SHARED_DATA << " is absent";
-    CFrmMain& frame = start();
-    ASSERT_TRUE(endsWith(title(frame), " - [Almanac.alm]")) << title(frame);
+    const std::string gps = caseFolder_ + "gps.alm";
+    writeAlmanac(gps, isGps);
+    CFrmMain& frame = start({gps});
+    ASSERT_TRUE(endsWith(title(frame), " - [gps.alm]")) << title(frame);
     trigger(cmd::kViewElevation);
 
     answerFiles({yuma});
@@ -224,9 +227,10 @@ TEST_F(AppTest, ImportedAlmanacMakesTheTitleEndWithAStar)
     EXPECT_EQ(request.filters[0].pattern, "*.yum");
     EXPECT_EQ(request.filters[1].label, "Tous les fichiers");
 
-    EXPECT_TRUE(endsWith(title(frame), " - [Almanac.alm*]")) << title(frame);
+    EXPECT_TRUE(endsWith(title(frame), " - [gps.alm*]")) << title(frame);
     EXPECT_FALSE(app().store().saved);
-    // The summary of the import, then the views follow the new almanac.
+    // The summary of the import (the almanac of this week keeps its satellites,
+    // so it is not old), then the views follow the new almanac.
     ASSERT_EQ(messages_.texts().size(), 1u);
     EXPECT_NE(messages_.texts()[0].find("Importé !"), std::string::npos);
     EXPECT_EQ(frame.viewCount(), 1);
@@ -300,9 +304,12 @@ TEST_F(AppTest, SavingNamesTheAlmanacAndRemembersIt)
     makeProgramFolder();
     writeAlmanac(gps, isGps);
     CFrmMain& frame = start();
+    // A real almanac takes the nominal one's place whole: it is the file as saved.
     answerFiles({gps});
     trigger(cmd::kImportNative);
-    ASSERT_FALSE(app().store().saved);
+    EXPECT_TRUE(app().store().saved);
+    EXPECT_EQ(app().store().currentFile, gps);
+    EXPECT_TRUE(endsWith(title(frame), " - [gps.alm]")) << title(frame);
 
     const std::string saved = caseFolder_ + "campagne.alm";
     answerFiles({saved});
@@ -368,12 +375,14 @@ TEST_F(AppTest, AlmanacSavedUnderAFrenchLocaleLoadsBackIdentical)
 
 TEST_F(AppTest, ClosingWithAnUnsavedAlmanacAsks)
 {
-    const std::string gps = caseFolder_ + "gps.alm";
+    const std::string gps = caseFolder_ + "gps.alm", glonass = caseFolder_ + "glonass.alm";
     makeProgramFolder();
     writeAlmanac(gps, isGps);
+    writeAlmanac(glonass, isGlonass);
     CFrmMain& frame = start();
-    answerFiles({gps});
+    answerFiles({gps, glonass}); // the second file is merged: the almanac is not saved
     trigger(cmd::kImportNative);
+    ASSERT_FALSE(app().store().saved);
     messages_.clear();
 
     messages_.answer(Answer::Cancel);
@@ -396,12 +405,14 @@ TEST_F(AppTest, ClosingWithAnUnsavedAlmanacAsks)
 
 TEST_F(AppTest, ClosingWithoutSavingWhenTheUserSaysNo)
 {
-    const std::string gps = caseFolder_ + "gps.alm";
+    const std::string gps = caseFolder_ + "gps.alm", glonass = caseFolder_ + "glonass.alm";
     makeProgramFolder();
     writeAlmanac(gps, isGps);
+    writeAlmanac(glonass, isGlonass);
     CFrmMain& frame = start();
-    answerFiles({gps});
+    answerFiles({gps, glonass});
     trigger(cmd::kImportNative);
+    ASSERT_FALSE(app().store().saved);
     messages_.answer(Answer::No);
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(fileRequests().size(), 1u); // no save dialog
@@ -417,6 +428,7 @@ TEST_F(AppTest, PrintingWithoutAPrinterWritesPdfFiles)
     EXPECT_FALSE(frame.action(cmd::kPrint)->isEnabled());
     EXPECT_FALSE(frame.action(cmd::kPrintAll)->isEnabled());
     trigger(cmd::kViewElevation);
+    trigger(cmd::kViewCount);
     trigger(cmd::kViewSky);
     EXPECT_TRUE(frame.action(cmd::kPrint)->isEnabled());
 
@@ -428,16 +440,46 @@ TEST_F(AppTest, PrintingWithoutAPrinterWritesPdfFiles)
     };
     trigger(cmd::kPrint); // the active view: the sky plot
     EXPECT_EQ(pdfs().size(), 1u);
+
+    // Every view: one question, one PDF file of one page per view.
+    const std::string all = caseFolder_ + "chantier.pdf";
+    answerFiles({all});
+    messages_.clear();
     trigger(cmd::kPrintAll);
-    EXPECT_EQ(pdfs().size(), 3u);
-    for (const std::string& f : pdfs()) {
-        std::string bytes;
-        ASSERT_TRUE(platform::readFile(userFolder_ + f, bytes));
-        EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << f;
-    }
+    ASSERT_EQ(fileRequests().size(), 1u);
+    EXPECT_EQ(fileRequests()[0].mode, FileRequest::Mode::Save);
+    ASSERT_EQ(fileRequests()[0].filters.size(), 1u);
+    EXPECT_EQ(fileRequests()[0].filters[0].pattern, "*.pdf");
+    EXPECT_TRUE(messages_.texts().empty());
+    EXPECT_EQ(pdfs().size(), 1u);
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(all, bytes));
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    // Pages of the file: "/Type /Page" not followed by "s" (the page tree).
+    int pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 3);
+
+    // A cancelled question prints nothing.
+    answerFiles({});
+    trigger(cmd::kPrintAll);
+    EXPECT_EQ(fileRequests().size(), 2u);
 
     trigger(cmd::kCloseAll);
     EXPECT_FALSE(frame.action(cmd::kPrint)->isEnabled());
+}
+
+TEST_F(AppTest, PassLabelsOptionReachesTheSkyPlot)
+{
+    CFrmMain& frame = start();
+    ASSERT_TRUE(frame.action(cmd::kShowPassLabels)->isChecked());
+    trigger(cmd::kViewSky);
+    ASSERT_EQ(frame.viewCount(), 1);
+    EXPECT_GT(frame.view(0)->lastFill().passLabels, 0);
+    trigger(cmd::kShowPassLabels);
+    EXPECT_FALSE(frame.action(cmd::kShowPassLabels)->isChecked());
+    EXPECT_EQ(frame.view(0)->lastFill().passLabels, 0);
 }
 
 // ---------------------------------------------------------------------------

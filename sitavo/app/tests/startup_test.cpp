@@ -196,7 +196,7 @@ TEST_F(AppTest, ShippedAlmanacAndSbasListAtStart)
     EXPECT_EQ(store.currentFile, userFolder_ + "Almanac.alm");
     EXPECT_TRUE(store.saved); // the SBAS list does not make the almanac unsaved
     EXPECT_GT(store.presentCounts().sbas, 0);
-    EXPECT_TRUE(endsWith(title(frame), " - [Almanac.alm]")) << title(frame);
+    EXPECT_TRUE(endsWith(title(frame), " - [Almanac.alm (almanach nominal)]")) << title(frame);
     EXPECT_TRUE(messages_.texts().empty());
 }
 

@@ -215,4 +215,56 @@ TEST_F(ReportCli, BadArgumentsAndUnwritableFolders)
     EXPECT_EQ(runCli(noOut).status, 2);
 }
 
+// A forecast far from the almanac's reference time (2022-02-05, GPS week 2195)
+// says so once on standard error, with the distance in whole days; the work
+// is done as ever. Within a few days of it nothing is said.
+TEST_F(ReportCli, AnAlmanacFarFromTheSpanWarnsOnStandardError)
+{
+    fs::create_directories(out);
+    const std::vector<std::vector<std::string>> commands = {
+        {"dop", "--summary"},
+        {"visibility"},
+        {"plot", "--view", "sky", "--out", out + "sky.png"},
+        {"report", "--kind", "dops", "--out", out + "dops/"},
+    };
+    struct Span {
+        const char* start;
+        const char* warning; ///< nullptr: no warning
+    } spans[] = {
+        {"2022-02-08T00:00", nullptr},
+        {"2026-11-13T00:00", "sitavo-cli: warning: the almanac's reference date is 2022-02-05 (GPS week 2195), "
+                             "1741 days before the start of the span"},
+    };
+    for (const Span& span : spans) {
+        for (const std::vector<std::string>& command : commands) {
+            std::vector<std::string> args = command;
+            for (const char* a : {"--lat", "48.8566", "--lon", "2.3522", "--utc-offset", "1", "--hours", "2"})
+                args.emplace_back(a);
+            args.insert(args.end(), {"--almanac", yuma, "--start", span.start});
+            const CliRun run = runCli(args);
+            SCOPED_TRACE(command[0] + " from " + span.start);
+            EXPECT_EQ(run.status, 0) << run.err;
+            if (span.warning != nullptr) {
+                EXPECT_EQ(occurrences(run.err, span.warning), 1u) << run.err;
+                EXPECT_EQ(occurrences(run.err, "warning"), 1u) << run.err;
+            } else {
+                EXPECT_EQ(occurrences(run.err, "warning"), 0u) << run.err;
+            }
+        }
+    }
+    // The report's station block names the almanac's date and its distance.
+    int pages = 0;
+    const std::string text = pagesOf(out + "dops/", "Dops", pages);
+    EXPECT_NE(text.find("1741 jours avant la p"), std::string::npos);
+}
+
+// The shipped almanac is flagged whatever the span.
+TEST_F(ReportCli, TheNominalAlmanacIsFlaggedOnStandardError)
+{
+    const CliRun run = runCli({"dop", "--summary", "--lat", "48.8566", "--lon", "2.3522", "--almanac",
+                               std::string(SITAVO_BIN_DIR) + "/Almanac.alm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(occurrences(run.err, "warning: the almanac is the shipped nominal constellation"), 1u) << run.err;
+}
+
 } // namespace

@@ -69,6 +69,16 @@ std::vector<int> nativeSatellites(const AlmanacStore& table)
     return list;
 }
 
+/// Whether a line of what follows the blocks begins with the nominal marker.
+bool hasNominalTrailer(LineReader& reader)
+{
+    const std::string_view marker(kNominalMarker);
+    std::string_view line;
+    while (reader.nextTrimmed(line))
+        if (line.substr(0, marker.size()) == marker) return true;
+    return false;
+}
+
 } // namespace
 
 int readNativeText(std::string_view bytes, AlmanacStore& table)
@@ -79,7 +89,11 @@ int readNativeText(std::string_view bytes, AlmanacStore& table)
     int k = 0; // running satellite counter over the whole file
     for (;;) {
         std::array<std::string_view, kNativeLines> lines;
-        if (!reader.next(lines[0]) || lines[0].size() < kNativeShortLine) break; // end of the data
+        if (!reader.next(lines[0]) || lines[0].size() < kNativeShortLine) {
+            // The end of the data; a trailer may follow.
+            table.nominal = hasNominalTrailer(reader);
+            break;
+        }
         for (int i = 1; i < kNativeLines; ++i)
             if (!reader.next(lines[static_cast<std::size_t>(i)]) ||
                 lines[static_cast<std::size_t>(i)].size() < kNativeShortLine)
@@ -216,6 +230,7 @@ bool formatNative(const AlmanacStore& table, std::string& text, std::string* err
         }
         text += "\r\n";
     }
+    if (table.nominal && !list.empty()) text += kNominalTrailer;
     return true;
 }
 

@@ -92,6 +92,14 @@ bool hasAlmaRecord(std::string_view text)
     return false;
 }
 
+/// Whether the store holds satellites of a real almanac (any record but SBAS).
+bool holdsRealSatellites(const AlmanacStore& store)
+{
+    for (int i = 1; i <= kLastSatIndex; ++i)
+        if (systemOf(i) != SatSystem::Sbas && store.isPresent(i)) return true;
+    return false;
+}
+
 bool anyPresent(const ImportBuffer& buffer)
 {
     for (int i = 1; i < kSatTableSize; ++i)
@@ -220,11 +228,24 @@ ImportOutcome importAlmanac(AlmanacStore& store, const std::string& path, Almana
         outcome.code = readcode::kOutOfMemory;
         return outcome;
     }
-    const SystemCounts before = store.presentCounts();
-    const bool emptyStore = before.gps == 0 && before.glonass == 0 && before.galileo == 0;
     outcome.code = readAlmanac(path, format, *buffer);
     if (outcome.code != readcode::kOk) return outcome;
+    if (format != AlmanacFormat::SbasList) {
+        if (buffer->nominal && !store.nominal && holdsRealSatellites(store)) {
+            outcome.code = readcode::kNominalOverReal;
+            return outcome;
+        }
+        if (store.nominal && !buffer->nominal) {
+            // The placeholder goes as a whole: the merge rule then works on real data only.
+            store.clearKeepingSbas();
+            store.currentFile.clear();
+            outcome.replacedNominal = true;
+        }
+    }
+    const SystemCounts before = store.presentCounts();
+    const bool emptyStore = before.gps == 0 && before.glonass == 0 && before.galileo == 0;
     mergeImport(store, *buffer, referenceTime);
+    if (buffer->nominal && emptyStore) store.nominal = true;
     outcome.imported = store.lastImport;
     outcome.total = store.presentCounts();
     if (emptyStore && format == AlmanacFormat::Native)
@@ -252,7 +273,7 @@ bool importFile(AlmanacStore& store, const std::string& path, AlmanacFormat form
 bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& paths, AlmanacFormat format,
                          std::optional<double> referenceTime)
 {
-    const bool hadFile = !store.currentFile.empty();
+    const bool hadFile = !store.currentFile.empty() && !store.nominal;
     bool any = false;
     for (const std::string& path : paths)
         any = importFile(store, path, format, true, referenceTime) || any;
@@ -264,6 +285,9 @@ bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& pa
 std::string importFailureText(const std::string& path, int code)
 {
     const std::string name = fileNameOf(path);
+    if (code == readcode::kNominalOverReal)
+        return name + "\n\nCet almanach nominal (une constellation type, pas le ciel d'un jour réel) n'est pas "
+                      "mêlé à l'almanach chargé. Effacez d'abord l'almanach pour l'utiliser.";
     if (code == readcode::kBadFormat)
         return name + "\n\nMauvais format de fichier. Echec de l'importation de fichier.";
     return name + "\n\nEchec de l'importation de fichier.";

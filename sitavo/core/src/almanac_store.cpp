@@ -37,12 +37,14 @@ void SystemCounts::count(int index)
 void AlmanacStore::clear()
 {
     for (AlmanacRecord& r : records_) r = AlmanacRecord();
+    nominal = false;
 }
 
 void AlmanacStore::clearKeepingSbas()
 {
     for (int i = 1; i <= kLastSatIndex; ++i)
         if (systemOf(i) != SatSystem::Sbas) records_[static_cast<size_t>(i)] = AlmanacRecord();
+    nominal = false;
 }
 
 bool AlmanacStore::isPresent(int index) const

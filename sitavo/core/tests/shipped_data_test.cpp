@@ -28,7 +28,8 @@ TEST(ShippedData, NominalAlmanacHoldsThreeConstellations)
     auto store = std::make_unique<AlmanacStore>();
     ASSERT_EQ(readNative(shipped("Almanac.alm"), *store), readcode::kOk);
     EXPECT_EQ(store->presentCounts(), (SystemCounts{24, 24, 24, 0, 0}));
-    // written again byte for byte (the numbering of every system it holds is kept)
+    EXPECT_TRUE(store->nominal); // its trailer marks it as the placeholder it is
+    // written again byte for byte (the trailer included) (the numbering of every system it holds is kept)
     std::string again, original;
     ASSERT_TRUE(formatNative(*store, again));
     ASSERT_TRUE(platform::readFile(shipped("Almanac.alm"), original));

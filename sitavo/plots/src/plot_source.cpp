@@ -91,8 +91,12 @@ GroundPoint CalcPlotSource::groundPoint(std::int64_t clock, int index)
     if (calc_.stationCount() == 0) return g;
     // Block 0 is the station, or the multistation's centre: the sub-satellite
     // point does not depend on it.
-    g.observed = engine_.observeSatellite(0, calc_.engineTime(clock), index, nullptr, nullptr, &g.latitudeDeg,
-                                          &g.longitudeDeg, true);
+    const EngineTime t = calc_.engineTime(clock);
+    double azimuthDeg = 0, elevationDeg = 0;
+    g.observed = engine_.observeSatellite(0, t, index, &azimuthDeg, &elevationDeg, &g.latitudeDeg, &g.longitudeDeg, true);
+    if (!g.observed) return g;
+    g.visible = multistation() ? calc_.visibleEverywhere(clock, index)
+                               : engine_.isVisible(0, t, index, azimuthDeg, elevationDeg, cutoffDeg_);
     return g;
 }
 

@@ -12,15 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace sitavo::plots {
 
 namespace {
 
-// Seconds from 1970-01-01 00:00:00 (file times) to 1980-01-06 00:00:00.
-constexpr double kUnixToEpochS = 315964800.0;
 constexpr double kTimeResolutionS = 0.001;
 
 std::string format(const char* picture, double value)
@@ -140,6 +136,7 @@ PlotInfo describe(const CMultiCalc& calc, const AlmanacStore& store, const Syste
     info.channels = settings.channelFilter != 0 ? settings.channelCount : 0;
     info.almanacFiles = almanacFiles;
     if (info.almanacFiles.empty() && !store.currentFile.empty()) info.almanacFiles.push_back(store.currentFile);
+    info.almanac = almanacAge(store, settings, double(info.startClock - info.offsetS));
     return info;
 }
 
@@ -201,16 +198,15 @@ std::vector<std::string> informationLines(const PlotInfo& info)
         platform::snprintfC(buffer, sizeof buffer, text::kFilter, info.channels);
         line += gap + buffer;
     }
-    if (!info.almanacFiles.empty()) {
-        line += "  [";
-        for (size_t k = 0; k < info.almanacFiles.size(); ++k) {
-            if (k > 0) line += ", ";
-            line += fileNameOf(info.almanacFiles[k]);
-            const std::string date = fileDateText(info.almanacFiles[k]);
-            if (!date.empty()) line += " (" + date + ")";
-        }
-        line += "]";
-    }
+    // The almanac: its files and its reference date (a file's date says when it
+    // was copied, not which sky it holds).
+    std::string almanac;
+    for (size_t k = 0; k < info.almanacFiles.size(); ++k)
+        almanac += (k > 0 ? ", " : "") + fileNameOf(info.almanacFiles[k]);
+    const std::string note = agetext::note(
+        info.almanac, info.almanac.referenceEpoch ? referenceDateText(*info.almanac.referenceEpoch) : std::string());
+    if (!note.empty()) almanac += (almanac.empty() ? "(" : " (") + note + ")";
+    if (!almanac.empty()) line += "  [" + almanac + "]";
     lines.push_back(line);
     return lines;
 }
@@ -233,20 +229,6 @@ std::string hourText(std::int64_t clock)
     std::string time;
     if (!kernova::formatTimePicture("HH:mm", f.hour, f.minute, f.second, time)) return std::string();
     return time.substr(0, 2);
-}
-
-std::string fileDateText(const std::string& path)
-{
-    struct statx sx {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_BTIME, &sx) != 0) return std::string();
-    double unixTime = 0;
-    if ((sx.stx_mask & STATX_MTIME) != 0 && sx.stx_mtime.tv_sec > 0)
-        unixTime = double(sx.stx_mtime.tv_sec);
-    else if ((sx.stx_mask & STATX_BTIME) != 0 && sx.stx_btime.tv_sec > 0)
-        unixTime = double(sx.stx_btime.tv_sec);
-    else
-        return std::string();
-    return FormatDate(unixTime - kUnixToEpochS, TOT_SYSTEM, 1);
 }
 
 } // namespace sitavo::plots

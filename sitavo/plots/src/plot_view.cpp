@@ -234,6 +234,7 @@ void PlotView::configureAxes(PlotSource& source)
         automatic(s.yAxis);
         s.yAxis.autoMin = 0; // from 0; the upper end follows the curve
         s.yAxis.minimum = 0.0;
+        s.yAxis.wholeSteps = 1; // satellites come whole
         applyUpperEnd(s);
         break;
     case ViewKind::Visibility:
@@ -349,6 +350,7 @@ FillResult PlotView::recompute(PlotSource& source, const ViewOptions& options, c
 
     removeCurves();
     yUpper_ = std::numeric_limits<double>::quiet_NaN();
+    passLabels_ = options.passLabels;
     Work w{source, progress, source.span(), FillResult{}, tracks ? options.tracking : nullptr};
     switch (spec_.kind) {
     case ViewKind::Elevation: fillElevation(w); break;
@@ -379,6 +381,15 @@ FillResult PlotView::fill(PlotSource& source, const ViewOptions& options, const 
     configureAxes(source);
     plot_.Redraw();
     return r;
+}
+
+// The satellite's name at the point where its track begins to be seen: a
+// small dot and the label, which the plot places before the hour labels.
+void PlotView::nameTrack(int curve, int index, double x, double y, FillResult& result)
+{
+    if (!passLabels_) return;
+    plot_.AddMarker(curve, x, y, graphon::kMarkerPassStart, satelliteLabel(index, false).c_str(), 0);
+    ++result.passLabels;
 }
 
 void PlotView::fillElevation(Work& w)
@@ -493,6 +504,7 @@ void PlotView::fillSky(Work& w)
                 plot_.AddPoint(c, x, y, st.visible ? 1 : 0, marker,
                                marker != graphon::kMarkerNone ? label.c_str() : nullptr, 0);
                 if (marker != graphon::kMarkerNone && st.visible) ++w.result.markers;
+                if (st.visible && (k == 0 || !track[k - 1].visible)) nameTrack(c, sats[i], x, y, w.result);
             }
             w.result.points += std::int64_t(epochs);
         }
@@ -622,6 +634,10 @@ void PlotView::fillWorld(Work& w)
         plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
         const GroundPoint* track = points.data() + i * epochs;
         const GroundPoint* previous = nullptr;
+        // Each track is named where a pass visible from the station begins; a
+        // satellite the station never sees is named where its track begins.
+        const bool seen = std::any_of(track, track + epochs, [](const GroundPoint& g) { return g.observed && g.visible; });
+        bool named = false;
         for (size_t k = 0; k < epochs; ++k) {
             const GroundPoint& g = track[k];
             const std::int64_t clock = w.span.clockTime(std::int64_t(k));
@@ -645,6 +661,12 @@ void PlotView::fillWorld(Work& w)
             plot_.AddPoint(c, g.longitudeDeg, g.latitudeDeg, g.observed ? 1 : 0,
                            hour ? graphon::kMarkerCross : graphon::kMarkerNone, hour ? label.c_str() : nullptr, 0);
             if (hour) ++w.result.markers;
+            const bool passBegins = seen ? g.observed && g.visible && (k == 0 || !track[k - 1].visible)
+                                         : g.observed && !named;
+            if (passBegins) {
+                nameTrack(c, sats[i], g.longitudeDeg, g.latitudeDeg, w.result);
+                named = true;
+            }
             previous = g.observed ? &g : nullptr;
             ++w.result.points;
         }

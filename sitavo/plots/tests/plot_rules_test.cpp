@@ -4,6 +4,7 @@
 // the world view, axes and texts, the curve limit and cancelling.
 #include "recording_plot.h"
 
+#include "sitavo/geodesy.h"
 #include "sitavo/plots/plot_texts.h"
 #include "sitavo/plots/plot_view.h"
 
@@ -21,6 +22,7 @@
 using namespace sitavo;
 using namespace sitavo::plots;
 using plots_test::RecordedCurve;
+using plots_test::RecordedPoint;
 using plots_test::RecordingPlot;
 using plots_test::ScriptedSource;
 
@@ -273,6 +275,81 @@ TEST(SkyView, SbasMarkedAtEveryPointAndTheDiscCoordinates)
     EXPECT_EQ(multi.settings.mask[90], 20.0);
 }
 
+TEST(PassLabels, EachVisiblePassNamedWhereItBeginsInTheSkyAndOnTheMap)
+{
+    // G07 is seen in two passes (epochs 2..4 and 8..9), R01 from the first
+    // epoch on, G09 never (the sky plot leaves it out, the map keeps its track).
+    ScriptedSource source;
+    source.epochs = {clockAt(2024, 3, 15, 10, 0), 600, 10};
+    source.satellites = {7, 9, 38};
+    auto seen = [&](std::int64_t clock, int n) {
+        const std::int64_t k = (clock - source.epochs.startClock) / 600;
+        if (n == 7) return (k >= 2 && k <= 4) || k >= 8;
+        return n == 38;
+    };
+    source.sky = [&](std::int64_t clock, int n) {
+        const std::int64_t k = (clock - source.epochs.startClock) / 600;
+        return SkyState{true, 10.0 * double(k), 40, seen(clock, n)};
+    };
+    source.ground = [&](std::int64_t clock, int n) {
+        const std::int64_t k = (clock - source.epochs.startClock) / 600;
+        return GroundPoint{true, 5.0 * double(n), 3.0 * double(k), seen(clock, n)};
+    };
+    auto starts = [](const RecordedCurve& c) {
+        std::vector<std::string> labels;
+        for (const RecordedPoint& m : c.extraMarkers) {
+            EXPECT_EQ(m.marker, graphon::kMarkerPassStart);
+            labels.push_back(m.label);
+        }
+        return labels;
+    };
+
+    RecordingPlot sky;
+    FillResult r = fillView(sky, source, {ViewKind::Sky, 0});
+    EXPECT_EQ(r.passLabels, 3);
+    ASSERT_NE(sky.byName("G07"), nullptr);
+    EXPECT_EQ(starts(*sky.byName("G07")), (std::vector<std::string>{"G07", "G07"}));
+    EXPECT_EQ(starts(*sky.byName("R01")), (std::vector<std::string>{"R01"}));
+    // At the first visible point of each pass: azimuth 20 and 80 degrees at 50 degrees from the zenith.
+    const std::vector<RecordedPoint>& g07 = sky.byName("G07")->extraMarkers;
+    EXPECT_NEAR(g07[0].x, 50 * std::sin(20 * kDegToRad), 1e-9);
+    EXPECT_NEAR(g07[1].x, 50 * std::sin(80 * kDegToRad), 1e-9);
+    EXPECT_NEAR(sky.byName("R01")->extraMarkers[0].y, 50.0, 1e-9);
+    // The hour markers stay as they are: at 10:00, 11:00 on the points themselves.
+    EXPECT_EQ(sky.byName("R01")->markers().size(), 2u);
+
+    RecordingPlot world;
+    r = fillView(world, source, {ViewKind::World, 0});
+    EXPECT_EQ(r.passLabels, 4);
+    ASSERT_EQ(world.byName("G07")->extraMarkers.size(), 2u);
+    EXPECT_EQ(world.byName("G07")->extraMarkers[0].x, 6.0);  // longitude at epoch 2
+    EXPECT_EQ(world.byName("G07")->extraMarkers[1].x, 24.0); // at epoch 8
+    // A satellite the station never sees is named where its track begins.
+    ASSERT_EQ(starts(*world.byName("G09")), (std::vector<std::string>{"G09"}));
+    EXPECT_EQ(world.byName("G09")->extraMarkers[0].x, 0.0);
+
+    // The option off: no names, the rest unchanged.
+    ViewOptions off;
+    off.passLabels = false;
+    RecordingPlot plain;
+    r = fillView(plain, source, {ViewKind::Sky, 0}, off);
+    EXPECT_EQ(r.passLabels, 0);
+    EXPECT_TRUE(plain.byName("G07")->extraMarkers.empty());
+    EXPECT_EQ(plain.byName("R01")->markers().size(), 2u);
+}
+
+TEST(CountView, TheAxisOfSatellitesHasWholeSteps)
+{
+    ScriptedSource source;
+    source.count = [](std::int64_t) { return 3; };
+    RecordingPlot plot;
+    fillView(plot, source, {ViewKind::Count, 0});
+    EXPECT_EQ(plot.settings.yAxis.wholeSteps, 1);
+    RecordingPlot dop;
+    fillView(dop, source, {ViewKind::Dilution, 0});
+    EXPECT_EQ(dop.settings.yAxis.wholeSteps, 0);
+}
+
 TEST(WorldView, HourMarkersAtWholeEngineHoursButNotMidnightWithTheClockHour)
 {
     // The clock is one hour ahead of engine time.
@@ -520,12 +597,11 @@ TEST(InformationBlock, FourLinesWithTheirCaptions)
     EXPECT_EQ(lines[2], "Heure: " + clockDateTimeText(info.startClock) + " - " + clockDateTimeText(info.endClock) +
                             " (UTC+1.0h)");
     EXPECT_NE(lines[2].find("00:00 - "), std::string::npos);
-    // The file cannot be read: its name without a date.
+    // Without a reference time (no satellite) the file's name alone.
     EXPECT_EQ(lines[3], "satellites: 33  GPS: 31  Galileo: 2  Filtre: 12 canaux  [almanac.yuma.txt]");
 
-    // A multistation with different cut-offs and masks, no filter, a file with its date.
-    const std::string file = platform::tempFolder() + "Almanac.alm";
-    ASSERT_TRUE(platform::writeFileAtomically(file, "x"));
+    // A multistation with different cut-offs and masks, no filter, two files of
+    // an almanac two months older than the span: its reference date and age.
     info.name = "Chantier";
     info.stationCount = 3;
     info.longitudeDeg = -1.5;
@@ -533,13 +609,20 @@ TEST(InformationBlock, FourLinesWithTheirCaptions)
     info.obstaclePercents = {0, 3, 12};
     info.offsetS = -5 * 3600 - 1800;
     info.channels = 0;
-    info.almanacFiles = {file};
+    info.almanacFiles = {"/data/a.yum", "/data/Almanac.alm"};
+    info.almanac.referenceEpoch = double(clockAt(2021, 12, 5, 0, 0));
+    info.almanac.ageS = 62 * 86400.0 + 3600;
     const std::vector<std::string> multi = informationLines(info);
     EXPECT_EQ(multi[0], "Chantier (3 Stations)  N 48° 51.40'  O 1° 30.00'  Altitude: 35 m  Angle de coupure: 10° - 15°");
     EXPECT_EQ(multi[1], "Obstacles: 0 % / 3 % / 12 %");
     EXPECT_NE(multi[2].find("(UTC-5.5h)"), std::string::npos);
-    EXPECT_EQ(multi[3], "satellites: 33  GPS: 31  Galileo: 2  [Almanac.alm (" + fileDateText(file) + ")]");
-    EXPECT_FALSE(fileDateText(file).empty());
+    EXPECT_EQ(multi[3], "satellites: 33  GPS: 31  Galileo: 2  [a.yum, Almanac.alm (almanach du " +
+                            referenceDateText(*info.almanac.referenceEpoch) + ", 62 jours avant la période)]");
+
+    // The shipped almanac says what it is, not a date.
+    info.almanacFiles = {"/usr/lib/sitavo/Almanac.alm"};
+    info.almanac.nominal = true;
+    EXPECT_EQ(informationLines(info)[3], "satellites: 33  GPS: 31  Galileo: 2  [Almanac.alm (almanach nominal)]");
 }
 
 TEST(ClockTexts, HourTextIsTheTwoDigitHourOfTheClock)

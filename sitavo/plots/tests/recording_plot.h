@@ -26,6 +26,7 @@ struct RecordedCurve {
     std::string name;
     int style = -1;
     std::vector<RecordedPoint> points;
+    std::vector<RecordedPoint> extraMarkers; ///< markers without a point (AddMarker)
 
     /// @brief The points that carry a marker (valid ones only, as the plot keeps them).
     std::vector<RecordedPoint> markers() const
@@ -199,6 +200,14 @@ public:
     int IsCurveShown(int index) override { return curves.count(index) != 0 ? 1 : -1; }
     int GetZoomRanges(double[2], double[2], double[2], double[2]) override { return 0; }
     int RenderToFile(const char*, int, int) override { return 0; }
+    int AddMarker(int index, double x, double y, int markerKind, const char* label, int) override
+    {
+        auto it = curves.find(index);
+        if (it == curves.end() || markerKind <= 0) return -1;
+        it->second.extraMarkers.push_back({x, y, true, markerKind, label != nullptr ? label : ""});
+        return 1;
+    }
+    int PaintPage(QPainter*, double, double) override { return 0; }
 };
 
 /// A computation whose answers are functions of (clock time, SatIndex).

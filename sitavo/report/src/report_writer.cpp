@@ -1,5 +1,6 @@
 #include "sitavo/report/report_writer.h"
 
+#include "sitavo/almanac_age.h"
 #include "sitavo/geodesy.h"
 #include "sitavo/station_geometry.h"
 #include "sitavo/report/reporter.h"
@@ -181,6 +182,13 @@ void ScriptWriter::stationBlock()
     const SystemSettings& settings = calc_.engine().settings();
     if (settings.channelFilter != 0)
         r_.tabbedsmall("Filtre du canal:", "%d canaux utiiliser", settings.channelCount);
+    // Which sky the report is computed from: the almanac's reference date and
+    // its distance from the span when that is large, or the nominal almanac.
+    const AlmanacAge age =
+        almanacAge(calc_.engine().store(), settings, double(span.startClock - header.offset()));
+    const std::string almanac =
+        agetext::dateAndAge(age, age.referenceEpoch ? referenceDateText(*age.referenceEpoch) : std::string());
+    if (!almanac.empty()) r_.tabbedsmall("Almanach", "%s", almanac.c_str());
     r_.tabbed();
 }
 

@@ -21,6 +21,11 @@
 //    13   full GPS week                  "%10d"
 //
 // SBAS records are never written: they come from the SBAS list at every start.
+//
+// The shipped nominal almanac ends with a trailer after one more empty line:
+// the reading of the blocks stops at that empty line (a line shorter than 5
+// characters), so the file reads as any native almanac, and a reader that
+// finds the trailer marks the table nominal (AlmanacStore::nominal).
 #include "sitavo/almanac_store.h"
 
 #include <string>
@@ -35,6 +40,13 @@ inline constexpr int kNativeBlockColumns = 6;
 /// Width of one field of the native file [characters].
 inline constexpr int kNativeFieldWidth = 10;
 
+/// First words of the trailer line that marks a nominal almanac.
+inline constexpr const char* kNominalMarker = "Nominal almanac";
+/// The trailer written after the blocks of a nominal table (lines end in CR LF).
+inline constexpr const char* kNominalTrailer =
+    "\r\nNominal almanac: a constellation for a first start, not the sky of a real day.\r\n"
+    "Import a current almanac (YUMA, SEM, native...) for a real forecast.\r\n";
+
 /// Reader codes shared by every almanac reader.
 namespace readcode {
 inline constexpr int kOk = 0;
@@ -42,17 +54,21 @@ inline constexpr int kCannotOpen = 1;
 inline constexpr int kOutOfMemory = 2;
 inline constexpr int kBadFormat = 3;
 inline constexpr int kWrongSize = 4;
+/// Not a reader's code: the import refuses a nominal almanac over real satellites.
+inline constexpr int kNominalOverReal = 5;
 } // namespace readcode
 
 /// @brief Reads a native almanac file into `table` (cleared first); a reader code:
 /// 0 at least one satellite read, 1 cannot open, 3 bad format (no satellite, more
 /// than the table holds, a block shorter than 13 lines or a field outside its line).
+/// The table is nominal when the nominal trailer follows the blocks.
 int readNative(const std::string& path, AlmanacStore& table);
 
 /// @brief The same on the bytes of a file (lines end in LF or CR LF).
 int readNativeText(std::string_view text, AlmanacStore& table);
 
-/// @brief The text of the native file of `table` (lines end in CR LF). False with a
+/// @brief The text of the native file of `table` (lines end in CR LF), with the
+/// nominal trailer when the table is nominal. False with a
 /// reason when the file would not read back: more satellites than the table holds, or a value
 /// that does not fit its 10-character field.
 bool formatNative(const AlmanacStore& table, std::string& text, std::string* error = nullptr);

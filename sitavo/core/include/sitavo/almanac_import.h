@@ -65,14 +65,22 @@ void mergeImport(AlmanacStore& store, const ImportBuffer& buffer, std::optional<
 
 /// What one import did.
 struct ImportOutcome {
-    int code = readcode::kOk;  ///< the reader code
+    int code = readcode::kOk;  ///< the reader code (or readcode::kNominalOverReal)
     SystemCounts imported;     ///< satellites taken over, per system
     SystemCounts total;        ///< present satellites of the store afterwards
+    bool replacedNominal = false; ///< the import replaced the nominal almanac
 };
 
-/// @brief Reads and merges one file without any message; on a nonzero reader code
-/// the store is untouched. Updates currentFile (first native load into a store
+/// @brief Reads and merges one file without any message; on a nonzero code the
+/// store is untouched. Updates currentFile (first native load into a store
 /// without GPS, GLONASS or Galileo satellites) or else clears saved.
+///
+/// The nominal almanac and real ones never mix: a real almanac (any file but the
+/// SBAS list) imported into a nominal store replaces the nominal records (the
+/// SBAS records stay, the store's file name goes), so that the merge rule starts
+/// on real data; a nominal almanac imported over real satellites is refused with
+/// code readcode::kNominalOverReal. A nominal file loaded into an empty store
+/// makes the store nominal.
 ImportOutcome importAlmanac(AlmanacStore& store, const std::string& path, AlmanacFormat format,
                             std::optional<double> referenceTime);
 
@@ -82,8 +90,9 @@ bool importFile(AlmanacStore& store, const std::string& path, AlmanacFormat form
                 std::optional<double> referenceTime);
 
 /// @brief The import command after its file dialog: imports every file with its
-/// summary; when the store had no file before and has one afterwards, the registry
-/// value "AlmanacPath" remembers it. True when at least one import succeeded.
+/// summary; when the store had no file (or only the nominal almanac's) before and
+/// has one afterwards, the registry value "AlmanacPath" remembers it. True when at
+/// least one import succeeded.
 bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& paths, AlmanacFormat format,
                          std::optional<double> referenceTime);
 

@@ -37,9 +37,10 @@ public:
     AlmanacRecord& operator[](int index) { return records_[static_cast<size_t>(index)]; }
     const AlmanacRecord& operator[](int index) const { return records_[static_cast<size_t>(index)]; }
 
-    /// @brief Every record zeroed with index 300.
+    /// @brief Every record zeroed with index 300 (the store is no longer nominal).
     void clear();
-    /// @brief Every record cleared except SBAS 120..138, which keep their contents.
+    /// @brief Every record cleared except SBAS 120..138, which keep their contents
+    /// (the store is no longer nominal).
     void clearKeepingSbas();
 
     /// @brief Present: |index| equals the SatIndex (false for 0 and outside the table).
@@ -69,6 +70,10 @@ public:
     bool saved = true;
     /// Satellites taken over by the last import, per system.
     SystemCounts lastImport;
+    /// The records (SBAS aside) are the shipped nominal constellation: a
+    /// placeholder for a first start, not the sky of any real day. It is never
+    /// mixed with a real almanac: the first real import replaces it.
+    bool nominal = false;
 
 private:
     std::array<AlmanacRecord, kSatTableSize> records_;

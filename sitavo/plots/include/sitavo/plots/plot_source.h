@@ -27,6 +27,7 @@ struct GroundPoint {
     bool observed = false; ///< the point could be computed
     double latitudeDeg = 0;
     double longitudeDeg = 0; ///< -180..180
+    bool visible = false;    ///< the satellite is visible from the station (mode 2: from every station)
 };
 
 class PlotSource {
@@ -57,7 +58,7 @@ public:
     /// @brief The five DOPs (mode 2: the mean of the stations' DOPs from the
     /// common satellites); NaN when they cannot be formed.
     virtual Dops dilution(std::int64_t clock) = 0;
-    /// @brief The sub-satellite point.
+    /// @brief The sub-satellite point, and whether the satellite is visible then.
     virtual GroundPoint groundPoint(std::int64_t clock, int index) = 0;
 };
 

@@ -2,6 +2,7 @@
 // The parts every plot view shares: the colour cycle of the satellite
 // curves, the satellite labels, the view texts and the information block
 // (ShowPlotInfo) under the plot.
+#include "sitavo/almanac_age.h"
 #include "sitavo/almanac_store.h"
 #include "sitavo/multi_calc.h"
 #include "sitavo/sat_index.h"
@@ -95,6 +96,7 @@ struct PlotInfo {
     SystemCounts satellites;       ///< satellites taking part, per system
     int channels = 0;              ///< receiver channels of the filter; 0 when the filter is off
     std::vector<std::string> almanacFiles; ///< the almanac's files (paths)
+    AlmanacAge almanac;            ///< the almanac against the span's start (nominal, reference time, age)
 };
 
 /// @brief The information of a prepared calculation: its station(s), span and
@@ -108,15 +110,14 @@ std::string latitudeLongitudeText(double latitudeDeg, double longitudeDeg);
 
 /// @brief The four lines of the information block: the station with its
 /// position, height and cut-off; the obstacles; the span and the time zone;
-/// the satellites per system, the channel filter and the almanac file with its date.
+/// the satellites per system, the channel filter and the almanac's files with
+/// its reference date ("almanach nominal" for the shipped one, the distance in
+/// days when it is more than 30 days from the span).
 std::vector<std::string> informationLines(const PlotInfo& info);
 
 /// @brief Short date and clock time "HH:mm" of a clock time, as the user's locale writes them.
 std::string clockDateTimeText(std::int64_t clock);
 /// @brief The two-digit hour (00..23) of a clock time: the marker text of hour markers.
 std::string hourText(std::int64_t clock);
-/// @brief The date of a file: its last change, else its creation, in the
-/// computer's local time and the user's short date; empty when the file cannot be read.
-std::string fileDateText(const std::string& path);
 
 } // namespace sitavo::plots

@@ -76,6 +76,7 @@ SatRange visibilityRange(int variant);
 struct ViewOptions {
     bool showInfo = false;          ///< ShowPlotInfo: hand `info` to the plot
     bool showLegend = false;        ///< ShowLegend: the plot lists the curve names
+    bool passLabels = true;         ///< sky plot and world view: each track named where a visible pass begins
     std::vector<std::string> info;  ///< the information lines (see informationLines)
     std::string secondText;         ///< the plot's second text: the branding legal notice
     std::string programFolder;      ///< where "Bitmaps/World1.bmp" (or "World1.bmp") is looked for
@@ -94,6 +95,7 @@ struct FillResult {
     int curves = 0;          ///< curves in the plot
     std::int64_t points = 0; ///< points handed to the plot
     std::int64_t markers = 0;///< points with a marker
+    std::int64_t passLabels = 0; ///< tracks named where they begin (sky plot, world view)
     std::int64_t epochs = 0; ///< epochs computed
     int dropped = 0;         ///< satellites left out because they are visible at no epoch
     int noRoom = 0;          ///< satellites (or their rows of tracked epochs) left out because the plot holds no more curves
@@ -147,6 +149,7 @@ public:
 private:
     struct Work;
     int newCurve(int capacity, FillResult& result);
+    void nameTrack(int curve, int index, double x, double y, FillResult& result);
     void fillElevation(Work& w);
     void fillCount(Work& w);
     void fillSky(Work& w);
@@ -162,6 +165,7 @@ private:
     /// DOP views (NaN: the plot's automatic end).
     double yUpper_ = std::numeric_limits<double>::quiet_NaN();
     std::vector<int> curves_;
+    bool passLabels_ = true; ///< the option of the recompute running
     std::array<double, kMaskSectors> mask_{}; ///< the sky plot's mask; the plot holds its address
 };
 

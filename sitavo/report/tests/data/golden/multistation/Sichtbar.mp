@@ -39,6 +39,7 @@ source [file join $EXEDIR "m/header.m"]
 /tabbedsmall "Glonass satellites" 	"R01 R02 R05 R08 " 
 /tabbedsmall "Galileo satellites" 	"- aucun -" 
 /tabbedsmall "Compass satellites" 	"- aucun -" 
+/tabbedsmall "Almanach" 	"03/13/2024" 
 /tabbed . . 
 # 
 # Free Resources
