@@ -70,13 +70,24 @@ std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests, 
         cellH = std::max(cellH, r.size.height());
     }
     LabelGrid taken(cellW, cellH);
+    std::unordered_map<std::uint64_t, std::vector<QPointF>> anchors; // of the placed labels, by key
     const int first = std::clamp(room.corner, 0, 3);
+    auto repeats = [&](const LabelRequest& r) {
+        if (r.key == 0 || room.repeatRadius <= 0) return false;
+        auto it = anchors.find(r.key);
+        if (it == anchors.end()) return false;
+        for (const QPointF& a : it->second)
+            if (std::hypot(a.x() - r.at.x(), a.y() - r.at.y()) <= room.repeatRadius) return true;
+        return false;
+    };
     auto place = [&](std::size_t i) {
+        if (repeats(requests[i])) return;
         for (int k = 0; k < 4; ++k) {
             const QRectF box = boxAt(requests[i], room, (first + k) % 4);
             if (!room.room.contains(box) || taken.overlaps(box)) continue;
             taken.add(box);
             placed.push_back({i, box});
+            if (requests[i].key != 0) anchors[requests[i].key].push_back(requests[i].at);
             return;
         }
     };

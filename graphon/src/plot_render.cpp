@@ -805,7 +805,8 @@ void paintCurves(QPainter& p, const PlotState& st, const Frame& f)
 }
 
 // The markers of the shown curves, then their labels where placeLabels finds
-// room for them: the track names first, then the others in curve order.
+// room for them: the track names first, then the others in curve order; a
+// label that repeats the same text of its curve close by is left out.
 void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
 {
     if (st.markStyle.show == 0) return;
@@ -837,7 +838,10 @@ void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
             markerShape(p, m.kind, at, u);
             if (!labels || m.label[0] == '\0') continue;
             QString text = QString::fromUtf8(m.label, static_cast<int>(::strnlen(m.label, sizeof m.label)));
-            requests.push_back({at, QSizeF(fm.horizontalAdvance(text), fm.height()), m.kind == kMarkerPassStart});
+            // The same text of the same curve repeats itself: one key for both.
+            const std::uint64_t key = (std::uint64_t(i + 1) << 32) ^ std::uint64_t(qHash(text));
+            requests.push_back(
+                {at, QSizeF(fm.horizontalAdvance(text), fm.height()), m.kind == kMarkerPassStart, key});
             texts.push_back({text, colour});
         }
     }
@@ -848,6 +852,7 @@ void paintMarkers(QPainter& p, const PlotState& st, const Frame& f)
     room.corner = st.markStyle.labelCorner;
     room.offset = 4 * u + gapPx;
     room.rise = 2 * u;
+    room.repeatRadius = 3 * fm.height();
     p.setFont(f.fonts[kFontMarker]);
     QFont bold = f.fonts[kFontMarker];
     bold.setBold(true);

@@ -76,6 +76,24 @@ TEST(LabelLayout, TrackNamesFirstThenTheOthersInOrder)
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(apart[i].request, i);
 }
 
+TEST(LabelLayout, ALabelRepeatingItsKeyCloseByIsLeftOut)
+{
+    // The same track name a sidereal day later, 12 px away, then far away.
+    std::vector<LabelRequest> requests = {label(100, 100, true), label(100, 112, true), label(300, 300, true),
+                                          label(104, 100)};
+    requests[0].key = requests[1].key = requests[2].key = 7;
+    LabelRoom room = roomOf(400, 400);
+    room.repeatRadius = 30;
+    const std::vector<PlacedLabel> placed = placeLabels(requests, room);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].request, 0u);
+    EXPECT_EQ(placed[1].request, 2u);
+    EXPECT_EQ(placed[2].request, 3u); // another key (none): placed beside the first
+    // Without a radius every one finds its own place.
+    room.repeatRadius = 0;
+    EXPECT_EQ(placeLabels(requests, room).size(), 4u);
+}
+
 TEST(LabelLayout, AThousandLabelsOnACrowdedPlotNeverOverlap)
 {
     std::vector<LabelRequest> requests;

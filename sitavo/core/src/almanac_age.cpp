@@ -22,6 +22,7 @@ std::optional<double> medianOf(std::vector<double>& values)
     return *middle;
 }
 
+// A short picture of one whole number (the result is cut at 127 bytes).
 std::string format(const char* picture, int value)
 {
     char text[128];
@@ -96,9 +97,9 @@ std::string oldMessage(const AlmanacAge& age, const std::string& date)
     std::string text = "L'almanach date du " + date + format(" (semaine GPS %d) : ", gpsWeekOf(*age.referenceEpoch));
     text += age.ageS > 0 ? format("%d jours avant le début de la période.", age.days())
                          : format("%d jours après le début de la période.", -age.days());
-    text += format("\n\nLoin de sa date de référence (plus de %d jours), un almanach place les satellites loin de "
-                   "leur position réelle. Importez un almanach récent (Almanach > Importer).",
-                   kOldAlmanacDays);
+    text += "\n\nLoin de sa date de référence (plus de " + std::to_string(kOldAlmanacDays) +
+            " jours), un almanach place les satellites loin de leur position réelle. Importez un almanach récent "
+            "(Almanach > Importer).";
     return text;
 }
 

@@ -230,6 +230,7 @@ TEST(AlmanacAge, TextsNameTheDateTheWeekAndTheDays)
     EXPECT_EQ(agetext::note(old, "29/01/2022"), "almanach du 29/01/2022, 1780 jours avant la période");
     const std::string message = agetext::oldMessage(old, "29/01/2022");
     EXPECT_NE(message.find("29/01/2022 (semaine GPS 2195) : 1780 jours avant le début"), std::string::npos) << message;
+    EXPECT_NE(message.find("Importez un almanach récent (Almanach > Importer)."), std::string::npos) << message;
     const AlmanacAge future = almanacAge(*store, SystemSettings{}, reference - 40 * kDay);
     EXPECT_EQ(agetext::note(future, "29/01/2022"), "almanach du 29/01/2022, 40 jours après le début de la période");
 }

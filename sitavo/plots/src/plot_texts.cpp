@@ -205,7 +205,7 @@ std::vector<std::string> informationLines(const PlotInfo& info)
         almanac += (k > 0 ? ", " : "") + fileNameOf(info.almanacFiles[k]);
     const std::string note = agetext::note(
         info.almanac, info.almanac.referenceEpoch ? referenceDateText(*info.almanac.referenceEpoch) : std::string());
-    if (!note.empty()) almanac += (almanac.empty() ? "(" : " (") + note + ")";
+    if (!note.empty()) almanac += almanac.empty() ? note : " (" + note + ")";
     if (!almanac.empty()) line += "  [" + almanac + "]";
     lines.push_back(line);
     return lines;

@@ -623,6 +623,9 @@ TEST(InformationBlock, FourLinesWithTheirCaptions)
     info.almanacFiles = {"/usr/lib/sitavo/Almanac.alm"};
     info.almanac.nominal = true;
     EXPECT_EQ(informationLines(info)[3], "satellites: 33  GPS: 31  Galileo: 2  [Almanac.alm (almanach nominal)]");
+    // An almanac read from a file not saved under a name: the note alone.
+    info.almanacFiles.clear();
+    EXPECT_EQ(informationLines(info)[3], "satellites: 33  GPS: 31  Galileo: 2  [almanach nominal]");
 }
 
 TEST(ClockTexts, HourTextIsTheTwoDigitHourOfTheClock)
