@@ -612,8 +612,9 @@ void CFrmMain::CheckAlmanacAge()
     note->setText(qs(text));
     note->setVisible(!text.empty());
 
-    // The message once for each almanac and span it concerns.
-    if (!age.old()) return;
+    // The message once for each almanac and span it concerns, over the window
+    // (at start-up once the window is shown).
+    if (!age.old() || !isVisible()) return;
     const std::string date = referenceDateText(*age.referenceEpoch);
     char key[96];
     std::snprintf(key, sizeof key, "%.0f/%.0f", *age.referenceEpoch, start.value_or(0.0));

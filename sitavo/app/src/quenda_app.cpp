@@ -289,6 +289,7 @@ bool CQuendaApp::InitInstance()
     frame_->UpdateTitle();
     frame_->show();
     frame_->repaint();
+    frame_->CheckAlmanacAge(); // an old almanac is said over the shown window
     return true;
 }
 
