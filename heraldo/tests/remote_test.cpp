@@ -184,6 +184,33 @@ TEST_F(RemoteNotifyTest, FireWithDataTravelsCompressedWhenTheComponentIsThere)
     EXPECT_EQ(factory_->destroy(plain), 0);
 }
 
+TEST_F(RemoteNotifyTest, PayloadsUpToTheLimitArriveAndLargerOnesAreSkipped)
+{
+    // Bytes that do not compress: the compressed form is larger than the payload.
+    std::string noise(heraldo::kMaxPayloadSize, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    auto child = subscriber(event_);
+    fireText(notifier_, event_, noise, 1);
+    std::optional<std::string> line = child->readLine();
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find(" bytes=" + std::to_string(noise.size()) + " compressed=yes"), std::string::npos)
+        << line->substr(0, 120);
+
+    noise.push_back('x');
+    fireText(notifier_, event_, noise, 2);
+    const auto s = statistics(notifier_);
+    EXPECT_EQ(s.remoteCallsSkipped, 1u);
+    EXPECT_EQ(s.remoteCallsFailed, 0u);
+    notifier_->fire(event_, 3, 0, nullptr); // the subscriber is still called
+    EXPECT_EQ(child->readLine(), "notify message=" + std::to_string(event_) + " arg1=3 arg2=0 key=0");
+}
+
 TEST_F(RemoteNotifyTest, SameAddressAndPortSubscribeOncePerEvent)
 {
     auto child = subscriber(event_);

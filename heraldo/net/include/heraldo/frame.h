@@ -49,8 +49,10 @@ inline constexpr std::uint8_t kProtocolVersion = 1;
 inline constexpr std::size_t kFrameHeaderSize = 8;
 /// The largest frame body a peer may send or receive.
 inline constexpr std::size_t kMaxFrameBody = 1u << 20;
-/// The largest payload of a notify with data once expanded.
-inline constexpr std::size_t kMaxPayloadSize = kMaxFrameBody;
+/// The largest payload of a notify with data, expanded. It leaves room in the
+/// frame for the other fields and for what compression may add to data that
+/// does not compress, so that any payload up to it can be sent.
+inline constexpr std::size_t kMaxPayloadSize = kMaxFrameBody - (64u << 10);
 /// The longest address or port text.
 inline constexpr std::size_t kMaxTextLength = 64;
 
