@@ -1,10 +1,13 @@
-// The report viewer: the Qt application with its embedded browser, the
-// platform layer's Qt message boxes, then the application object.
+// The report viewer: the Qt application with its embedded browser and Qt's
+// own texts in the user's language, the platform layer's Qt message boxes,
+// then the application object.
 #include "multi_page_app.h"
 
 #include "platform/qt_message_box.h"
+#include "platform/qt_translations.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folium"));
     QApplication::setOrganizationName(QStringLiteral("Korvex"));
+    platform::installQtTranslations(QLocale::system());
     platform::installQtMessageBoxHandler();
 
     folium::CMultiPage app(std::move(line));
