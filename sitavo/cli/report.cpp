@@ -7,6 +7,7 @@
 
 #include "almanac_options.h"
 #include "report_folder.h"
+#include "report_options.h"
 #if SITAVO_CLI_OBSERVATIONS
 #include "report_observations.h"
 #endif
@@ -59,7 +60,7 @@ std::string usage()
                "A script that the report libraries cannot run is reported on standard error with\n"
                "the lines \"Problems evaluating macro file <script>:\" and the reason (exit status 1).\n"
                "Dates in the report follow the locale of LC_TIME.\n\n") +
-           kAlmanacOptionUsage + kComputationUsage
+           kReportOptionUsage + kAlmanacOptionUsage + kComputationUsage
 #if SITAVO_CLI_OBSERVATIONS
            + kObservationReportUsage
 #endif
@@ -94,7 +95,9 @@ int runReport(const std::vector<std::string>& argv)
     std::vector<std::string> options = computationOptions();
     options.insert(options.end(), {"kind", "out", "gdop-limit"});
     if (observations) options = {"kind", "out", "obs", "almanac", "cutoff", "lat", "lon", "height", "mask", "systems"};
-    const Arguments args(argv, options);
+    for (const std::string& o : reportOptionValues()) options.push_back(o);
+    const Arguments args(argv, options, reportOptionSwitches());
+    const ReportSettings settings = reportSettings(args);
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
     const ReportKind kind = observations ? ReportKind::Visibility : kindOf(args.required("kind"));
     std::string out = args.required("out");
@@ -107,7 +110,7 @@ int runReport(const std::vector<std::string>& argv)
     }
     if (observations) {
 #if SITAVO_CLI_OBSERVATIONS
-        return runObservationReport(argv, out);
+        return runObservationReport(argv, out, settings);
 #else
         throw UsageError("--kind observations: this sitavo-cli is built without the observation scanner");
 #endif
@@ -139,7 +142,7 @@ int runReport(const std::vector<std::string>& argv)
     Progress progress(run.span().count);
     inputs.progress = [&progress](std::int64_t done, std::int64_t) { progress.step(done); };
 
-    const int status = writeWholeReport(out, reportFileName(kind), [&](const std::string& script, const std::string& finalFolder) {
+    const int status = writeWholeReport(out, reportFileName(kind), settings, [&](const std::string& script, const std::string& finalFolder) {
         inputs.finalFolder = finalFolder;
         // The writer names the file and the reason when it cannot write it.
         if (writeReportScript(inputs, script.c_str(), kind) == 0) return false;

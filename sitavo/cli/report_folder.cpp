@@ -37,14 +37,15 @@ bool isReportFile(const std::string& name, const std::string& scriptName)
 {
     const std::string stem = scriptName.substr(0, scriptName.rfind('.'));
     if (name == scriptName || name == stem + ".htm" || name == "c_" + stem + ".htm") return true;
-    if (name == "f0_" + stem + ".htm" || name == "f1_" + stem + ".htm") return true;
+    if (name == "f0_" + stem + ".htm" || name == "f1_" + stem + ".htm" || name == "a_" + stem + ".htm") return true;
     if (startsWith(name, "m_" + stem + "_") && endsWith(name, ".htm")) return true;
     // numbered copies of the script ("Dops3.mp")
     return startsWith(name, stem) && endsWith(name, ".mp") &&
            allDigits(name.substr(stem.size(), name.size() - stem.size() - 3));
 }
 
-int writeWholeReport(const std::string& folder, const std::string& scriptName, const ReportScriptWriter& write)
+int writeWholeReport(const std::string& folder, const std::string& scriptName, const ReportSettings& settings,
+                     const ReportScriptWriter& write)
 {
     platform::FolderReplacement replacement(folder);
     std::string why;
@@ -62,7 +63,7 @@ int writeWholeReport(const std::string& folder, const std::string& scriptName, c
         folium::printToStandardError(kind, code, shownText);
     };
     std::string frameset;
-    if (folium::convertReportToHtml(work + scriptName, work, output, &frameset) != 0) return kExitFailure;
+    if (folium::convertReportToHtml(work + scriptName, work, output, &frameset, &settings) != 0) return kExitFailure;
     const auto keepOld = [&scriptName](const std::string& name) { return !isReportFile(name, scriptName); };
     if (!replacement.commit(keepOld, &why)) throw Failure("the report could not replace the one in " + shown + ": " + why);
     std::printf("%s\n", (shown + frameset.substr(frameset.rfind('/') + 1)).c_str());

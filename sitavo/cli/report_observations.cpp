@@ -3,6 +3,7 @@
 #include "observation_options.h"
 #include "report_folder.h"
 #include "report_observations.h"
+#include "report_options.h"
 
 #include "sitavo/branding.h"
 #include "sitavo/report/observation_report.h"
@@ -23,11 +24,13 @@ const char* const kObservationReportUsage =
     "                     file holds and the forecast of its epochs against what the receiver\n"
     "                     tracked (as sitavo-cli observed; default cut-off 15 degrees)\n";
 
-int runObservationReport(const std::vector<std::string>& argv, const std::string& folder)
+int runObservationReport(const std::vector<std::string>& argv, const std::string& folder,
+                         const ReportSettings& settings)
 {
     std::vector<std::string> options = observedOptions();
     options.insert(options.end(), {"kind", "out"});
-    const Arguments args(argv, options);
+    for (const std::string& o : reportOptionValues()) options.push_back(o);
+    const Arguments args(argv, options, reportOptionSwitches());
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_TIME, "");
@@ -43,7 +46,7 @@ int runObservationReport(const std::vector<std::string>& argv, const std::string
     inputs.productName = brandingProductName();
     inputs.legalNotice = brandingLegalNotice();
     const int status =
-        writeWholeReport(folder, kObservationReportFile, [&](const std::string& script, const std::string& finalFolder) {
+        writeWholeReport(folder, kObservationReportFile, settings, [&](const std::string& script, const std::string& finalFolder) {
             inputs.finalFolder = finalFolder;
             return writeObservationReport(inputs, script.c_str()) != 0;
         });

@@ -3,6 +3,10 @@
 // scanner and the report libraries).
 #include "cli_command.h"
 
+#include "interfaces/tabulon.h"
+
+#include "interfaces/tabulon.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +16,8 @@ namespace sitavo::cli {
 extern const char* const kObservationReportUsage;
 
 /// @brief Runs "report --kind observations ..." with its arguments; the script
-/// and pages go to `folder` (absolute).
-int runObservationReport(const std::vector<std::string>& argv, const std::string& folder);
+/// and pages go to `folder` (absolute), made with the report `settings`.
+int runObservationReport(const std::vector<std::string>& argv, const std::string& folder,
+                         const ReportSettings& settings);
 
 } // namespace sitavo::cli

@@ -3,13 +3,18 @@
 #include "child_frame.h"
 #include "file_dialogs.h"
 #include "goto_page_dialog.h"
+#include "html_export.h"
 #include "html_view.h"
 #include "output_window.h"
 #include "report_document.h"
+#include "report_options_sheet.h"
+#include "report_printer.h"
+#include "source_view.h"
 #include "viewer_settings.h"
 #include "viewer_texts.h"
 
 #include "folium/report_host.h"
+#include "interfaces/interpreter.h"
 #include "platform/message_box.h"
 #include "platform/qt_dialog.h"
 
@@ -23,6 +28,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -40,6 +50,20 @@ constexpr int kDefaultHeight = 820;
 constexpr int kNoteMs = 10000;
 
 QString qs(const char* text) { return QString::fromUtf8(text); }
+
+std::string filled(const char* format, const std::string& value)
+{
+    return QString::asprintf(format, value.c_str()).toStdString();
+}
+
+/// The wait cursor while alive.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 /// A command's resource text: "menu text[\tkey][\ntool tip]".
 struct CommandText {
@@ -69,7 +93,9 @@ CMainFrame::CMainFrame(ReportHost& host, ViewerSettings& settings, bool develope
       mdi_(new QMdiArea),
       output_(new CMPOutput(this)),
       pageField_(new QLabel),
-      address_(new QComboBox)
+      address_(new QComboBox),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      sheet_(std::make_unique<SettingsSheetService>())
 {
     setWindowTitle(qs(txt::kMainTitle));
     setObjectName(QStringLiteral("Folium"));
@@ -83,6 +109,10 @@ CMainFrame::CMainFrame(ReportHost& host, ViewerSettings& settings, bool develope
     statusBar()->addPermanentWidget(pageField_);
 
     host_.setMessageOutput([this](int kind, int code, const std::string& text) { output_->append(kind, code, text); });
+    // The report library shows a report's settings in the viewer's sheet.
+    host_.manager().RegisterInterface(ReportSettingsSheet::kInterfaceId, sheet_.get());
+    // Without a printer, printing writes a PDF file on A4 sheets.
+    if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setPageLayout(ReportPrinter::defaultLayout());
 
     createActions();
     createMenus();
@@ -100,6 +130,7 @@ CMainFrame::~CMainFrame()
     for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     host_.setMessageOutput(&printToStandardError);
     host_.manager().RevokeInterface(IXTIM::kInterfaceId, nullptr);
+    host_.manager().RevokeInterface(ReportSettingsSheet::kInterfaceId, sheet_.get());
 }
 
 void CMainFrame::createActions()
@@ -116,14 +147,25 @@ void CMainFrame::createActions()
         {Command::Open, txt::kOpen, QKeySequence(Qt::CTRL | Qt::Key_O), &CMainFrame::fileOpen,
          QStyle::SP_DialogOpenButton, false},
         {Command::Close, txt::kClose, QKeySequence(), &CMainFrame::fileClose, QStyle::SP_DialogCloseButton, false},
+        {Command::SaveAs, txt::kSaveAs, QKeySequence(Qt::CTRL | Qt::Key_S), &CMainFrame::saveAs,
+         QStyle::SP_DialogSaveButton, false},
         {Command::Reload, txt::kReload, QKeySequence(Qt::Key_F5), &CMainFrame::fileReload, QStyle::SP_BrowserReload,
+         false},
+        {Command::Print, txt::kPrint, QKeySequence(Qt::CTRL | Qt::Key_P), &CMainFrame::print,
+         QStyle::SP_FileDialogContentsView, false},
+        {Command::PrintSetup, txt::kPrintSetup, QKeySequence(), &CMainFrame::printSetup, QStyle::SP_FileDialogInfoView,
+         false},
+        {Command::ReportOptions, txt::kReportOptions, QKeySequence(), &CMainFrame::reportOptions,
+         QStyle::SP_FileDialogDetailedView, false},
+        {Command::HtmlSource, txt::kHtmlSource, QKeySequence(), &CMainFrame::htmlSource, QStyle::SP_FileIcon, false},
+        {Command::MacroStudio, txt::kMacroStudio, QKeySequence(), &CMainFrame::macroStudio, QStyle::SP_ComputerIcon,
          false},
         {Command::GoToPage, txt::kGoToPage, QKeySequence(Qt::CTRL | Qt::Key_G), &CMainFrame::goToPage,
          QStyle::SP_ArrowForward, false},
         {Command::Contents, txt::kContents, QKeySequence(), &CMainFrame::toggleContents,
          QStyle::SP_FileDialogListView, true},
         {Command::Output, txt::kOutputWindow, QKeySequence(), &CMainFrame::toggleOutput,
-         QStyle::SP_FileDialogDetailedView, true},
+         QStyle::SP_MessageBoxInformation, true},
         {Command::Tabs, txt::kTabs, QKeySequence(), &CMainFrame::toggleTabs, QStyle::SP_TitleBarNormalButton, true},
         {Command::Exit, txt::kExit, QKeySequence(QKeySequence::Quit), nullptr, QStyle::SP_DialogCloseButton, false},
     };
@@ -303,9 +345,10 @@ void CMainFrame::updateCommands()
     action(Command::GoToPage)->setEnabled(pages);
     action(Command::Contents)->setEnabled(doc && c->document().hasContents());
     action(Command::Contents)->setChecked(doc && c->document().hasContents() && c->document().withContents());
-    for (Command cmd : {Command::SaveAs, Command::Print, Command::ReportOptions, Command::HtmlSource,
-                        Command::MacroStudio})
-        if (QAction* a = action(cmd)) a->setEnabled(doc && (cmd != Command::SaveAs || !c->document().failed()));
+    // A report whose script failed is shown, never saved over an earlier export.
+    action(Command::SaveAs)->setEnabled(doc && !c->document().failed());
+    for (Command cmd : {Command::Print, Command::ReportOptions}) action(cmd)->setEnabled(doc);
+    for (Command cmd : {Command::HtmlSource, Command::MacroStudio}) action(cmd)->setEnabled(doc && developer_);
 }
 
 QString CMainFrame::pageStatus() const
@@ -399,6 +442,153 @@ void CMainFrame::showAddress(const QString& text)
     address_->clear();
     for (const std::string& a : settings_.addresses) address_->addItem(QString::fromStdString(a));
     address_->setCurrentText(address);
+}
+
+void CMainFrame::saveAs()
+{
+    CChildFrame* c = activeChild();
+    if (c == nullptr) return;
+    CMPDoc& d = c->document();
+    if (d.failed()) {
+        platform::messageBox(txt::kSaveRefused, txt::kMainTitle + 1, platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.caption = split(txt::kSaveAs).menu;
+    request.filter = qs(txt::kSaveFilter);
+    request.suffix = QStringLiteral("htm");
+    const QString folder =
+        lastFolder_.isEmpty() ? QFileInfo(QString::fromStdString(d.scriptPath())).absolutePath() : lastFolder_;
+    request.suggested = folder + '/' + QFileInfo(d.title()).completeBaseName() + QStringLiteral(".htm");
+    QString target = chooseFile(this, request);
+    if (target.isEmpty()) return;
+    if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".htm");
+    target = QFileInfo(target).absoluteFilePath();
+    std::string why;
+    WaitCursor wait;
+    bool saved;
+    {
+        InterpreterScope active(host_.manager(), &d);
+        saved = exportHtml(*d.generator(), target.toStdString(), d.withContents() && d.hasContents(), &why);
+    }
+    if (!saved) {
+        platform::messageBox(filled(txt::kSaveFailed, why), txt::kMainTitle + 1, platform::Buttons::Ok,
+                             platform::Icon::Error);
+        return;
+    }
+    lastFolder_ = QFileInfo(target).absolutePath();
+    statusBar()->showMessage(target, kNoteMs);
+}
+
+void CMainFrame::print()
+{
+    CChildFrame* c = activeChild();
+    if (c == nullptr) return;
+    CMPDoc& d = c->document();
+    const bool toFile = QPrinterInfo::availablePrinters().isEmpty();
+    QString pdf;
+    if (toFile) {
+        // No printer on this computer: the pages go into a PDF file.
+        FileRequest request;
+        request.kind = FileRequest::Save;
+        request.caption = split(txt::kPrint).menu;
+        request.filter = qs(txt::kPdfFilter);
+        request.suffix = QStringLiteral("pdf");
+        const QString folder =
+            lastFolder_.isEmpty() ? QFileInfo(QString::fromStdString(d.scriptPath())).absolutePath() : lastFolder_;
+        request.suggested = folder + '/' + QFileInfo(d.title()).completeBaseName() + QStringLiteral(".pdf");
+        pdf = chooseFile(this, request);
+        if (pdf.isEmpty()) return;
+    } else {
+        QPrintDialog dialog(printer_.get(), this);
+        if (platform::execDialog(dialog) != QDialog::Accepted) return;
+        if (printer_->outputFormat() == QPrinter::PdfFormat) pdf = printer_->outputFileName();
+    }
+
+    WaitCursor wait;
+    std::string why;
+    std::unique_ptr<CMPDoc> copy = printingCopy(d, &why);
+    if (copy == nullptr) return; // "Cannot print file!" was shown
+    QProgressDialog progress(QString::asprintf(txt::kPrintingPage, copy->pageCount()), QString(), 0, 0, this);
+    progress.setWindowTitle(qs(txt::kMainTitle));
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.show();
+    ReportPrinter printer(*copy);
+    const bool printed = pdf.isEmpty() ? printer.printToPrinter(*printer_, &why)
+                                       : printer.printToPdf(pdf, printer_->pageLayout(), &why);
+    progress.close();
+    if (!printed) {
+        platform::messageBox(pdf.isEmpty() ? std::string(txt::kPrintFailed) + "\n\n" + why
+                                           : filled(txt::kPdfFailed, why),
+                             txt::kPrintFailedCaption, platform::Buttons::Ok, platform::Icon::Error);
+        return;
+    }
+    if (!pdf.isEmpty()) {
+        lastFolder_ = QFileInfo(pdf).absolutePath();
+        statusBar()->showMessage(pdf, kNoteMs);
+    }
+}
+
+void CMainFrame::printSetup()
+{
+    QPageSetupDialog dialog(printer_.get(), this);
+    platform::execDialog(dialog);
+}
+
+void CMainFrame::reportOptions()
+{
+    CChildFrame* c = activeChild();
+    if (c == nullptr) return;
+    CMPDoc& d = c->document();
+    if (!d.showSettings(this)) return;
+    // The script ran again with the choices: show what it made.
+    if (d.failed()) {
+        output_->show();
+        output_->raise();
+    }
+    c->refresh();
+    updateCommands();
+    updateStatus();
+    int options[kReportOptionCount];
+    d.options(options);
+    std::string why;
+    if (!settings_.saveReportOptions(options, &why))
+        platform::messageBox(std::string(txt::kIniNotWritten) + "\n\n" + why, txt::kMainTitle + 1,
+                             platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+void CMainFrame::htmlSource()
+{
+    CChildFrame* c = activeChild();
+    if (c == nullptr) return;
+    CMPDoc& d = c->document();
+    const std::string file =
+        d.oneFile() ? d.allPagesFile() : (d.currentPage() >= 0 ? d.pageUrl(d.currentPage()).toLocalFile().toStdString() : "");
+    if (file.empty()) {
+        platform::messageBox(txt::kNoHtmlSource, txt::kMainTitle + 1, platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
+    auto* source = new CMPTxtView;
+    source->setAttribute(Qt::WA_DeleteOnClose);
+    source->showFile(file);
+    QMdiSubWindow* window = mdi_->addSubWindow(source);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QFileInfo(QString::fromStdString(file)).fileName());
+    window->show();
+}
+
+void CMainFrame::macroStudio()
+{
+    CChildFrame* c = activeChild();
+    Quillon* studio = host_.manager().QueryInterfaceState(Quillon::kInterfaceId) != 0
+                          ? static_cast<Quillon*>(host_.manager().GetInterface(Quillon::kInterfaceId))
+                          : nullptr;
+    IXEdWnd* editor = studio != nullptr && c != nullptr ? studio->createOrdanicEditor(&c->document()) : nullptr;
+    if (editor == nullptr)
+        platform::messageBox(txt::kNoMacroStudio, txt::kMainTitle + 1, platform::Buttons::Ok,
+                             platform::Icon::Information);
 }
 
 // ---------------------------------------------------------------------------

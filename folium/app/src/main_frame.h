@@ -7,9 +7,11 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
+class QPrinter;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -21,6 +23,7 @@ class CChildFrame;
 class CMPDoc;
 class CMPOutput;
 class ReportHost;
+class SettingsSheetService;
 class ViewerSettings;
 
 class CMainFrame : public QMainWindow {
@@ -56,6 +59,12 @@ public:
     void toggleContents();
     void toggleOutput();
     void toggleTabs();
+    void saveAs();
+    void print();
+    void printSetup();
+    void reportOptions();
+    void htmlSource();
+    void macroStudio();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +88,9 @@ private:
     QLabel* pageField_;
     QComboBox* address_;
     std::map<Command, QAction*> actions_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<SettingsSheetService> sheet_;
+    QString lastFolder_; ///< the folder of the last file saved
 };
 
 } // namespace folium

@@ -3,6 +3,7 @@
 #include "main_frame.h"
 #include "report_document.h"
 #include "report_printer.h"
+#include "single_instance.h"
 
 #include "folium/report_host.h"
 
@@ -73,10 +74,31 @@ bool CMultiPage::InitInstance()
     // Qt took the locale of the desktop; numbers that scripts and pages carry
     // keep the C notation whatever it is (dates still follow the user).
     std::setlocale(LC_NUMERIC, "C");
+    const QString file =
+        commandLine_.file.empty() ? QString() : QFileInfo(QString::fromStdString(commandLine_.file)).absoluteFilePath();
+    // One viewer per user: the one that runs shows the file.
+    if (SingleInstance::handOver(file)) {
+        exitCode_ = 0;
+        return false;
+    }
     settings_.load();
     frame_ = std::make_unique<CMainFrame>(*host_, settings_, commandLine_.developer);
     frame_->show();
-    if (!commandLine_.file.empty()) frame_->openDocument(QString::fromStdString(commandLine_.file));
+    instance_ = std::make_unique<SingleInstance>();
+    std::string why;
+    if (!instance_->listen(&why)) {
+        // The viewer still works; later starts open viewers of their own.
+        std::fprintf(stderr, "folium: %s\n", why.c_str());
+        instance_.reset();
+    } else {
+        QObject::connect(instance_.get(), &SingleInstance::fileReceived, frame_.get(), [this](const QString& path) {
+            if (!path.isEmpty()) frame_->openDocument(path);
+            frame_->showNormal();
+            frame_->raise();
+            frame_->activateWindow();
+        });
+    }
+    if (!file.isEmpty()) frame_->openDocument(file);
     return true;
 }
 
@@ -104,6 +126,7 @@ int CMultiPage::PrintToPdf()
 
 int CMultiPage::ExitInstance()
 {
+    instance_.reset();
     frame_.reset();
     return exitCode_;
 }

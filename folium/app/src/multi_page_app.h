@@ -13,6 +13,7 @@ namespace folium {
 
 class CMainFrame;
 class ReportHost;
+class SingleInstance;
 
 /// What the command line asks for.
 struct ViewerCommandLine {
@@ -36,8 +37,9 @@ public:
     CMultiPage(const CMultiPage&) = delete;
     CMultiPage& operator=(const CMultiPage&) = delete;
 
-    /// @brief Start: settings, host side, main window, the file of the command
-    /// line. False when the program is to end at once (exit status in exitCode()).
+    /// @brief Start: a viewer that runs already for the user receives the file of
+    /// the command line and this start ends (false, exit status 0); else the
+    /// settings, the main window, the file, and listening for later starts.
     bool InitInstance();
     /// @brief Prints the command line's file to its PDF file without a window;
     /// the exit status (0 done, 1 failed).
@@ -56,6 +58,7 @@ private:
     ViewerSettings settings_;
     ReportHost* host_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<SingleInstance> instance_;
     int exitCode_ = 0;
 };
 

@@ -123,7 +123,8 @@ CMPDoc::Outcome CMPDoc::run()
 void CMPDoc::onNotify(int eventId, std::intptr_t arg1, std::intptr_t)
 {
     if (eventId != kEventHtmlGenerated || arg1 != reinterpret_cast<std::intptr_t>(generator_)) return;
-    if (running_) return; // open and reload show the result themselves
+    ++generations_;
+    if (running_) return; // open, reload and the settings show the result themselves
     failed_ = false;
     emit regenerated();
 }
@@ -146,8 +147,17 @@ void CMPDoc::setPrinting()
 bool CMPDoc::showSettings(QWidget* parent)
 {
     if (generator_ == nullptr) return false;
-    InterpreterScope active(host_.manager(), this);
-    if (generator_->reportData()->showSettings(parent) != 1) return false;
+    const int before = generations_;
+    running_ = true;
+    int answer;
+    {
+        InterpreterScope active(host_.manager(), this);
+        answer = generator_->reportData()->showSettings(parent);
+    }
+    running_ = false;
+    if (answer != 1) return false;
+    // No new pages: the script failed (the output says why); the pages before stay.
+    failed_ = generations_ == before;
     setWithContents(withContents_);
     return true;
 }

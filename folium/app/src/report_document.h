@@ -53,7 +53,8 @@ public:
     void copySettingsOf(CMPDoc& other);
     /// @brief Asks the report to be printed: no page foot, every page on its own sheet.
     void setPrinting();
-    /// @brief The report's settings sheet; true after OK (the script ran again).
+    /// @brief The report's settings sheet; true after OK (the script ran again;
+    /// failed() tells whether it made new pages).
     bool showSettings(QWidget* parent);
     /// @brief The report options now.
     void options(int out[kReportOptionCount]);
@@ -107,6 +108,7 @@ private:
     bool withContents_ = true;
     bool failed_ = false;
     bool running_ = false;
+    int generations_ = 0; ///< how often the generator wrote the pages
     int currentPage_ = -1;
 };
 

@@ -22,6 +22,10 @@
 namespace folium::test {
 
 class ViewerTest : public ::testing::Test {
+public:
+    /// @brief Runs the event loop until `done` holds or `ms` have passed; whether it holds.
+    static bool waitUntil(const std::function<bool()>& done, int ms = 20000);
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -31,8 +35,6 @@ protected:
     CMainFrame& start(const std::vector<std::string>& arguments = {});
     CMainFrame& frame() { return *app_->mainFrame(); }
 
-    /// @brief Runs the event loop until `done` holds or `ms` have passed; whether it holds.
-    static bool waitUntil(const std::function<bool()>& done, int ms = 20000);
     /// @brief Waits until the active window's browser has loaded what it shows.
     bool waitForView(CChildFrame& child);
     /// @brief The file shown in the main frame of a window's browser (empty for none).

@@ -30,7 +30,8 @@ std::string stem(const std::string& path)
 
 } // namespace
 
-int convertReportToHtml(ReportHost& host, const std::string& script, const std::string& folder, std::string* frameset)
+int convertReportToHtml(ReportHost& host, const std::string& script, const std::string& folder, std::string* frameset,
+                        const ReportSettings* settings)
 {
     IXMsg& msg = host.messages();
     std::FILE* probe = std::fopen(script.c_str(), "r");
@@ -62,14 +63,28 @@ int convertReportToHtml(ReportHost& host, const std::string& script, const std::
         return -1;
     }
     installViewerCommands(generator->interpreter(), host);
+    if (settings != nullptr) generator->reportData()->setSettings(settings);
     host.setActiveInterpreter(generator->interpreter());
     std::string target = out + name + ".htm";
     std::size_t before = host.messageCount();
     int result = generator->convert(absolute(script).c_str(), target.c_str());
     host.setActiveInterpreter(nullptr);
+    if (result == 0 && settings != nullptr) {
+        // Every name given must be one the script declared.
+        ReportSettings declared;
+        generator->reportData()->getSettings(&declared);
+        for (const ReportSection& given : settings->sections) {
+            bool known = false;
+            for (const ReportSection& d : declared.sections) known = known || d.name == given.name;
+            if (!known) {
+                msg.error(0, "The report <%s> declares no section or variable %s", script.c_str(), given.name.c_str());
+                result = -1;
+            }
+        }
+    }
     factory->destroy(generator);
     if (result != 0) {
-        // A script error has said why already; anything else is said here.
+        // A script error (or a name not declared) has said why already; anything else is said here.
         if (host.messageCount() == before) msg.error(0, "Cannot make HTML files from <%s>", script.c_str());
         return -1;
     }
@@ -78,24 +93,25 @@ int convertReportToHtml(ReportHost& host, const std::string& script, const std::
 }
 
 int convertReportToHtml(const std::string& script, const std::string& folder, const MessageOutput& output,
-                        std::string* frameset)
+                        std::string* frameset, const ReportSettings* settings)
 {
     // One host per process, never destroyed: the plug-ins keep the root they
     // were loaded with, and their objects go away at exit before it would.
     static ReportHost& host = *new ReportHost;
     host.setMessageOutput(output);
-    int result = convertReportToHtml(host, script, folder, frameset);
+    int result = convertReportToHtml(host, script, folder, frameset, settings);
     host.setMessageOutput(&printToStandardError);
     return result;
 }
 
 int convertReportToHtml(const std::string& script, const std::string& folder, std::vector<std::string>* lines,
-                        std::string* frameset)
+                        std::string* frameset, const ReportSettings* settings)
 {
-    if (lines == nullptr) return convertReportToHtml(script, folder, MessageOutput(&printToStandardError), frameset);
+    if (lines == nullptr)
+        return convertReportToHtml(script, folder, MessageOutput(&printToStandardError), frameset, settings);
     return convertReportToHtml(
         script, folder, MessageOutput([lines](int, int, const std::string& text) { lines->push_back(text); }),
-        frameset);
+        frameset, settings);
 }
 
 } // namespace folium

@@ -134,6 +134,46 @@ TEST_F(ReportCli, TheCriticalGdopLimitIsTheOneGiven)
     EXPECT_GT(occurrences(html, "<tr class=\"sv-critical\">"), 0u) << "GDOPs of a full GPS sky exceed 1.8";
 }
 
+TEST_F(ReportCli, ReportOptionsOfTheViewerOnTheCommandLine)
+{
+    const std::string plain = out + "plain/", options = out + "options/";
+    ASSERT_EQ(runCli(paris("dops", plain)).status, 0);
+    std::vector<std::string> args = paris("dops", options);
+    args.insert(args.end(), {"--no-footer", "--one-file", "--contents-level", "1", "--set", "DOPLIMIT=1.8"});
+    const CliRun run = runCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int plainPages = 0, pages = 0;
+    const std::string before = pagesOf(plain, "Dops", plainPages);
+    const std::string after = pagesOf(options, "Dops", pages);
+    EXPECT_EQ(pages, plainPages);
+    EXPECT_GT(occurrences(before, "Seite"), 0u);
+    EXPECT_EQ(occurrences(after, "Seite"), 0u);
+    // The script keeps its own limit; the run takes the one given.
+    EXPECT_NE(readText(options + "Dops.mp").find("/variable DOPLIMIT \"Limite critique GDOP\" 6.0\n"), std::string::npos);
+    EXPECT_GT(occurrences(after, "<tr class=\"sv-critical\">"), occurrences(before, "<tr class=\"sv-critical\">"));
+    // One file: every page in a_Dops.htm, which the frameset shows.
+    EXPECT_NE(readText(options + "Dops.htm").find("<frame src=\"a_Dops.htm\" name=\"main\">"), std::string::npos);
+    EXPECT_EQ(occurrences(readText(options + "a_Dops.htm"), "<div class=\"fo-page\""), static_cast<size_t>(pages));
+
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--contents-level", "4"}, 2, "--contents-level: a heading level from 0 to 3"},
+        {{"--set", "DOPLIMIT"}, 2, "--set: NAME=VALUE expected"},
+        {{"--set", "DOPLIMIT=beaucoup"}, 2, "--set DOPLIMIT: 'beaucoup' is not a number"},
+        {{"--set", "DOPLIMT=3"}, 1, "declares no section or variable DOPLIMT"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> bad = paris("dops", out + "bad-options/");
+        bad.insert(bad.end(), c.extra.begin(), c.extra.end());
+        const CliRun r = runCli(bad);
+        EXPECT_EQ(r.status, c.status) << c.extra[0] << " " << c.extra[1] << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(ReportCli, AMultistationReportNamesItsStations)
 {
     ASSERT_EQ(runCli({"station", "add", "Brest", "--lat", "48.39", "--lon", "-4.49", "--utc-offset", "1", "--start",

@@ -7,6 +7,7 @@
 #include "interfaces/heraldo.h"
 #include "interfaces/interpreter.h"
 #include "interfaces/ixmsg.h"
+#include "interfaces/tabulon.h"
 #include "kernova/inter_man.h"
 #include "kernova/module_cache.h"
 
@@ -95,19 +96,22 @@ void installViewerCommands(INTERPRETER* interp, ReportHost& host);
 /// @brief Runs the report script through the HTML generator and leaves the HTML
 /// set in `folder` (created when missing) with the frameset as
 /// folder/<name>.htm, <name> being the script's file name without extension.
-/// Lines of the script ("print") and its errors (the two lines "Problems
-/// evaluating macro file <...>:" and "   <error>") go to the host's message
-/// output. 0 on success with the frameset's path in `frameset`; -1 on failure.
+/// Lines of the script ("print") and its errors (the lines "Problems
+/// evaluating macro file <...>:", "   <error>" and where it happened) go to the
+/// host's message output. `settings`, when given, are the report's options and
+/// the values of sections and variables by name; a name the script does not
+/// declare is an error. 0 on success with the frameset's path in `frameset`;
+/// -1 on failure.
 int convertReportToHtml(ReportHost& host, const std::string& script, const std::string& folder,
-                        std::string* frameset = nullptr);
+                        std::string* frameset = nullptr, const ReportSettings* settings = nullptr);
 
 /// @brief The same with the process's own host; every message line is appended
 /// to `lines` (when given) instead of being printed.
 int convertReportToHtml(const std::string& script, const std::string& folder, std::vector<std::string>* lines,
-                        std::string* frameset = nullptr);
+                        std::string* frameset = nullptr, const ReportSettings* settings = nullptr);
 
 /// @brief The same with every message line handed to `output`.
 int convertReportToHtml(const std::string& script, const std::string& folder, const MessageOutput& output,
-                        std::string* frameset = nullptr);
+                        std::string* frameset = nullptr, const ReportSettings* settings = nullptr);
 
 } // namespace folium
