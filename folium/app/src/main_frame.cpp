@@ -444,6 +444,20 @@ void CMainFrame::showAddress(const QString& text)
     address_->setCurrentText(address);
 }
 
+FileRequest CMainFrame::saveRequest(CMPDoc& doc, const char* command, const char* filter, const QString& suffix) const
+{
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.caption = split(command).menu;
+    request.filter = qs(filter);
+    request.suffix = suffix;
+    // The folder of the last file saved, else the script's; the script's name.
+    const QString folder =
+        lastFolder_.isEmpty() ? QFileInfo(QString::fromStdString(doc.scriptPath())).absolutePath() : lastFolder_;
+    request.suggested = folder + '/' + QFileInfo(doc.title()).completeBaseName() + '.' + suffix;
+    return request;
+}
+
 void CMainFrame::saveAs()
 {
     CChildFrame* c = activeChild();
@@ -453,15 +467,7 @@ void CMainFrame::saveAs()
         platform::messageBox(txt::kSaveRefused, txt::kMainTitle + 1, platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
-    FileRequest request;
-    request.kind = FileRequest::Save;
-    request.caption = split(txt::kSaveAs).menu;
-    request.filter = qs(txt::kSaveFilter);
-    request.suffix = QStringLiteral("htm");
-    const QString folder =
-        lastFolder_.isEmpty() ? QFileInfo(QString::fromStdString(d.scriptPath())).absolutePath() : lastFolder_;
-    request.suggested = folder + '/' + QFileInfo(d.title()).completeBaseName() + QStringLiteral(".htm");
-    QString target = chooseFile(this, request);
+    QString target = chooseFile(this, saveRequest(d, txt::kSaveAs, txt::kSaveFilter, QStringLiteral("htm")));
     if (target.isEmpty()) return;
     if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".htm");
     target = QFileInfo(target).absoluteFilePath();
@@ -490,15 +496,7 @@ void CMainFrame::print()
     QString pdf;
     if (toFile) {
         // No printer on this computer: the pages go into a PDF file.
-        FileRequest request;
-        request.kind = FileRequest::Save;
-        request.caption = split(txt::kPrint).menu;
-        request.filter = qs(txt::kPdfFilter);
-        request.suffix = QStringLiteral("pdf");
-        const QString folder =
-            lastFolder_.isEmpty() ? QFileInfo(QString::fromStdString(d.scriptPath())).absolutePath() : lastFolder_;
-        request.suggested = folder + '/' + QFileInfo(d.title()).completeBaseName() + QStringLiteral(".pdf");
-        pdf = chooseFile(this, request);
+        pdf = chooseFile(this, saveRequest(d, txt::kPrint, txt::kPdfFilter, QStringLiteral("pdf")));
         if (pdf.isEmpty()) return;
     } else {
         QPrintDialog dialog(printer_.get(), this);

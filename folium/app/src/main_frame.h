@@ -4,6 +4,8 @@
 // document commands, the status area with the page, the dockable output
 // window, and the address box. The active document is the host's interpreter
 // access (id 120).
+#include "file_dialogs.h"
+
 #include <QMainWindow>
 
 #include <map>
@@ -79,6 +81,8 @@ private:
     void applyPlacement();
     CChildFrame* frameShowing(const QString& path) const;
     void reportOutcome(CChildFrame& child, int outcome);
+    /// The request of a file to save the document's output in.
+    FileRequest saveRequest(CMPDoc& doc, const char* command, const char* filter, const QString& suffix) const;
 
     ReportHost& host_;
     ViewerSettings& settings_;

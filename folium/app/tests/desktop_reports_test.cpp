@@ -5,6 +5,7 @@
 #include "resources.h"
 
 #include "child_frame.h"
+#include "event_wait.h"
 #include "main_frame.h"
 #include "multi_page_app.h"
 #include "output_window.h"
@@ -13,8 +14,6 @@
 #include "platform/folders.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -25,16 +24,9 @@ namespace {
 
 using sitavo::app::test::AppTest;
 
-bool waitUntil(const std::function<bool()>& done, int ms = 60000)
+bool waitUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return waitForEvents(done, 60000);
 }
 
 class DesktopReportsTest : public AppTest {

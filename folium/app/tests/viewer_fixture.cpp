@@ -1,5 +1,6 @@
 #include "viewer_fixture.h"
 
+#include "event_wait.h"
 #include "file_dialogs.h"
 #include "html_view.h"
 
@@ -10,9 +11,6 @@
 #include "platform/qt_dialog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
 
 #include <atomic>
 #include <cstdlib>
@@ -91,14 +89,7 @@ CMainFrame& ViewerTest::start(const std::vector<std::string>& arguments)
 
 bool ViewerTest::waitUntil(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return waitForEvents(done, ms);
 }
 
 bool ViewerTest::waitForView(CChildFrame& child)
