@@ -2,7 +2,6 @@
 
 #include "platform/c_numbers.h"
 
-
 namespace sitavo::cli {
 
 const char* const kReportOptionUsage =
