@@ -48,6 +48,11 @@ CHTMLView::CHTMLView(QWidget* parent) : QWebEngineView(parent), poll_(new QTimer
     setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
+CHTMLView::~CHTMLView()
+{
+    *alive_ = false;
+}
+
 void CHTMLView::showUrl(const QUrl& url, const QUrl& thenPage)
 {
     loaded_ = false;
@@ -66,14 +71,15 @@ void CHTMLView::showPage(const QUrl& page)
     QUrl url = page;
     expected_ = url.adjusted(QUrl::RemoveFragment).toLocalFile();
     expectedSince_ = QDateTime::currentMSecsSinceEpoch();
-    this->page()->runJavaScript(script, [this, url](const QVariant& done) {
-        if (!done.toBool()) showUrl(url);
+    this->page()->runJavaScript(script, [this, alive = alive_, url](const QVariant& done) {
+        if (*alive && !done.toBool()) showUrl(url);
     });
 }
 
 void CHTMLView::askShownFile(std::function<void(const QString&)> answer)
 {
-    page()->runJavaScript(QString::fromLatin1(kShownScript), [answer](const QVariant& href) {
+    page()->runJavaScript(QString::fromLatin1(kShownScript), [answer, alive = alive_](const QVariant& href) {
+        if (!*alive) return;
         const QUrl url(href.toString());
         answer(url.isLocalFile() ? url.toLocalFile() : QString());
     });
