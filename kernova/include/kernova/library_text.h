@@ -32,6 +32,8 @@ inline constexpr int kLongitude = 15029;   ///< position entry: longitude descri
 inline constexpr int kLinearFirst = 15030;
 /// Position entry: refusal message, given the degree sign and the N, E, S, W letters.
 inline constexpr int kPositionRefused = 15035;
+/// Position entry: refusal of a typed length or angle number that is not a number.
+inline constexpr int kNumberRefused = 15036;
 } // namespace text_id
 
 /// @brief The built-in English table. Returns a pointer to a static text that
