@@ -5,6 +5,11 @@
 #include "resources.h"
 #include "toolbar_icons.h"
 #include "ui_services.h"
+#include "unit_service.h"
+
+#include "dialogs/dialog_texts.h"
+#include "dialogs/dlg_net_stations.h"
+#include "dialogs/dlg_station.h"
 
 #include "sitavo/almanac_age.h"
 #include "sitavo/almanac_file.h"
@@ -18,6 +23,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/qt_dialog.h"
 #include "platform/qt_message_box.h"
 #include "platform/registry.h"
 
@@ -472,8 +478,8 @@ void CFrmMain::OnCommand(int id)
         return;
     }
     switch (id) {
-    case cmd::kStation: notYetAvailable(qs("Station...")); break;
-    case cmd::kMultistation: notYetAvailable(qs("Multistation...")); break;
+    case cmd::kStation: StationDialog(); break;
+    case cmd::kMultistation: MultistationDialog(); break;
     case cmd::kSatSelection: notYetAvailable(qs("Satellites - Sélection...")); break;
     case cmd::kSatInformation: notYetAvailable(qs("Satellites - Information")); break;
     case cmd::kPrintSetup: printSetup(); break;
@@ -527,6 +533,40 @@ void CFrmMain::OnCommand(int id)
         break;
     default: break;
     }
+}
+
+StationDialogContext CFrmMain::stationDialogContext()
+{
+    StationDialogContext context;
+    context.stations = app_.stationService();
+    context.multistations = &app_.multistations();
+    context.unit = &unitService();
+    context.applied = [this](int workMode) {
+        app_.setWorkMode(workMode);
+        UpdateTitle();
+        SatDataChanged();
+    };
+    return context;
+}
+
+bool CFrmMain::StationDialog()
+{
+    if (app_.stationService() == nullptr) {
+        platform::messageBox(dlgtxt::kNoStationService, txt::kAppName, platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    CDlgStation dialog(this, stationDialogContext());
+    return platform::execDialog(dialog) == QDialog::Accepted;
+}
+
+bool CFrmMain::MultistationDialog()
+{
+    if (app_.stationService() == nullptr) {
+        platform::messageBox(dlgtxt::kNoStationService, txt::kAppName, platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    CDlgNetStations dialog(this, stationDialogContext(), app_.workMode());
+    return platform::execDialog(dialog) == QDialog::Accepted;
 }
 
 void CFrmMain::notYetAvailable(const QString& what)

@@ -7,6 +7,8 @@
 #include "sitavo/plots/plot_view.h"
 #include "sitavo/report/report_writer.h"
 
+#include "dialogs/station_dialog_context.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -100,6 +102,11 @@ public:
     bool LoadObservationFile();
     /// @brief "Fermer le fichier d'observation": the views without the receiver.
     void CloseObservationFile();
+    /// @brief The station dialog ("Fichier > Station..."): true when it ended with OK.
+    bool StationDialog();
+    /// @brief The multistation dialog ("Fichier > Multistation..."): true when it ended with OK.
+    bool MultistationDialog();
+
     /// @brief Writes the report script of a kind and starts the viewer on it.
     /// True when the viewer was started.
     bool Report(ReportKind kind);
@@ -132,6 +139,8 @@ private:
     void onSystemBoxClicked();
     void updateCommandStates();
     void notYetAvailable(const QString& what);
+    /// @brief What the station dialogs work on; Apply makes the program follow.
+    StationDialogContext stationDialogContext();
     void printActive();
     void printAll();
     void printSetup();

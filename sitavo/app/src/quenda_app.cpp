@@ -1,6 +1,7 @@
 #include "quenda_app.h"
 
 #include "frm_main.h"
+#include "program_texts.h"
 #include "resources.h"
 #include "toolbar_icons.h"
 
@@ -38,6 +39,7 @@ constexpr ServiceModule kServiceModules[] = {
     {ixid::kWindowMessage, "wimsa.dll"},
     {ixid::kTimeZoneService, "horaza.dll"},
     {ixid::kCompression, "compello.dll"},
+    {ixid::kCharvane, "charvane.dll"},
 };
 
 /// Commands posted to the frame when "Station=" named a known station: the
@@ -214,7 +216,8 @@ bool CQuendaApp::InitInstance()
     store_.currentFile.clear();
     store_.saved = true;
 
-    // 3. The application's name.
+    // 3. The application's name, and the foundation library's texts in French.
+    installProgramTexts();
     if (QCoreApplication::instance() != nullptr) QCoreApplication::setApplicationName(txt::kAppName);
 
     // 4. The outside services, loaded on first use.

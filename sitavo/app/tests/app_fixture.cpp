@@ -4,12 +4,16 @@
 #include "sitavo/almanac_file.h"
 #include "sitavo/sat_index.h"
 
+#include "sitavo/geodesy.h"
+
 #include "interfaces/graphon.h"
+#include "interfaces/pontiq.h"
 #include "kernova/time_text.h"
 #include "platform/folders.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QCoreApplication>
 
 #include <atomic>
@@ -35,6 +39,24 @@ std::string sharedData(const std::string& relative)
     const std::string path = std::string(SITAVO_SHARED_DATA) + "/" + relative;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? path : std::string();
+}
+
+void putStation(Pontiq& service, const std::string& name, std::optional<std::pair<double, double>> position)
+{
+    const StationRecord* current = service.CurrentStation();
+    ASSERT_NE(current, nullptr);
+    StationRecord r = *current;
+    r.setName(name);
+    if (position) {
+        const Ecef p = geodeticToEcef(position->first, position->second, 100.0);
+        r.setPosition(p.x, p.y, p.z);
+    }
+    if (StationRecord* existing = service.SelectStation(name, 1)) {
+        *existing = r;
+        ASSERT_EQ(service.SaveCurrent(), 1) << service.LastError();
+        return;
+    }
+    ASSERT_EQ(service.AddStation(&r), 1) << service.LastError();
 }
 
 bool endsWith(const std::string& text, const std::string& tail)
@@ -76,6 +98,16 @@ void AppTest::SetUp()
         fileAnswers_.pop_front();
         return answer;
     });
+    platform::setDialogDriver([this](QDialog& dialog) {
+        dialogsRun_.push_back(dialog.windowTitle().toStdString());
+        if (dialogSteps_.empty()) {
+            dialog.reject();
+            return dialog.result();
+        }
+        platform::DialogDriver step = std::move(dialogSteps_.front());
+        dialogSteps_.pop_front();
+        return step(dialog);
+    });
 }
 
 void AppTest::TearDown()
@@ -83,6 +115,8 @@ void AppTest::TearDown()
     app_.reset();
     processEvents();
     setFileDialogHandler({});
+    platform::setDialogDriver({});
+    dialogSteps_.clear();
     platform::setProgramFolder("");
 }
 

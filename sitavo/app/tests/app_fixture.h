@@ -12,14 +12,20 @@
 
 #include "sitavo/almanac_store.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
+
+class Pontiq;
 
 namespace sitavo::app::test {
 
@@ -46,6 +52,13 @@ protected:
     void answerFiles(std::vector<std::string> paths) { fileAnswers_.push_back(std::move(paths)); }
     const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
 
+    /// @brief What the next modal dialog does (fill it, click its buttons) and its
+    /// result. Dialogs with no step queued are cancelled; nested dialogs take
+    /// the next step when they open.
+    void answerDialog(platform::DialogDriver step) { dialogSteps_.push_back(std::move(step)); }
+    /// @brief The captions of the modal dialogs run so far, in order.
+    const std::vector<std::string>& dialogsRun() const { return dialogsRun_; }
+
     /// @brief Writes a real (not nominal) native almanac of the current GPS week with
     /// the satellites of the shipped almanac that `keep` accepts; the number written.
     int writeAlmanac(const std::string& path, bool (*keep)(int index));
@@ -64,8 +77,16 @@ protected:
 private:
     bool programFolderMade_ = false;
     std::deque<std::vector<std::string>> fileAnswers_;
+    std::deque<platform::DialogDriver> dialogSteps_;
+    std::vector<std::string> dialogsRun_;
     std::vector<FileRequest> fileRequests_;
 };
+
+/// @brief Stores a copy of the service's current station under `name` (added,
+/// or written over a station of that name: the station service is loaded once
+/// per test program, so its stations outlive a test); the position [deg] when
+/// given. The station added becomes current.
+void putStation(Pontiq& service, const std::string& name, std::optional<std::pair<double, double>> position = {});
 
 /// @brief The shared data folder's file, or empty when the folder is absent.
 std::string sharedData(const std::string& relative);

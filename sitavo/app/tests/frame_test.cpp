@@ -195,7 +195,7 @@ TEST_F(AppTest, LongRecomputationShowsAModalProgressDialogWhileEventsRun)
 TEST_F(AppTest, DialogsOfLaterVersionsSaySoInTheStatusBar)
 {
     CFrmMain& frame = start();
-    for (int id : {cmd::kStation, cmd::kMultistation, cmd::kSatSelection, cmd::kSatInformation}) {
+    for (int id : {cmd::kSatSelection, cmd::kSatInformation}) {
         frame.statusBar()->clearMessage();
         trigger(id);
         EXPECT_NE(frame.statusBar()->currentMessage().toStdString().find("pas encore disponible"), std::string::npos)

@@ -213,24 +213,12 @@ TEST_F(AppTest, NoAlmanacAnywhereStartsEmpty)
 // ---------------------------------------------------------------------------
 // Station
 
-/// A second station in the station database (the service lives for the whole
-/// test process, so it may be there already).
-void addStation(Pontiq& service, const std::string& name)
-{
-    if (service.SelectStation(name, 0) != nullptr) return;
-    StationRecord* current = service.CurrentStation();
-    ASSERT_NE(current, nullptr);
-    StationRecord r = *current;
-    r.setName(name);
-    ASSERT_EQ(service.AddStation(&r), 1) << service.LastError();
-}
-
 TEST_F(AppTest, StationFlagMatchesInAnyCaseAndOpensTwoViewsTiled)
 {
     start();
     Pontiq* service = app().stationService();
     ASSERT_NE(service, nullptr);
-    addStation(*service, "Chantier-Nord");
+    putStation(*service, "Chantier-Nord");
     app_.reset();
     messages_.clear();
 
@@ -272,7 +260,7 @@ TEST_F(AppTest, MultistationModeNamesTheMultistationInTheTitle)
     Pontiq* service = app().stationService();
     ASSERT_NE(service, nullptr);
     const StationRecord station = *service->CurrentStation();
-    addStation(*service, "Chantier-Nord");
+    putStation(*service, "Chantier-Nord");
     app_.reset();
 
     // A multistation of two stations over the default station's day.

@@ -54,4 +54,14 @@ std::optional<StationRecord> PontiqStationSource::findStation(const std::string&
     return *r;
 }
 
+std::vector<std::string> stationNames(Pontiq& service)
+{
+    const StationRecord* current = service.CurrentStation();
+    const std::string currentName = current != nullptr ? current->name() : std::string();
+    std::vector<std::string> names;
+    for (const char* n = service.FirstStationName(); n != nullptr; n = service.NextStationName()) names.emplace_back(n);
+    if (!currentName.empty()) service.SelectStation(currentName, 1);
+    return names;
+}
+
 } // namespace sitavo

@@ -50,4 +50,9 @@ private:
     Pontiq* service_;
 };
 
+/// @brief The names of the service's stations in its order. Walking the list
+/// makes the first station current; the station current before is made current
+/// again, so that listing the stations changes nothing.
+std::vector<std::string> stationNames(Pontiq& service);
+
 } // namespace sitavo
