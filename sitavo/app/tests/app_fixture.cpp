@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QCoreApplication>
 
 #include <atomic>
@@ -57,6 +58,13 @@ void putStation(Pontiq& service, const std::string& name, std::optional<std::pai
         return;
     }
     ASSERT_EQ(service.AddStation(&r), 1) << service.LastError();
+}
+
+void clickButton(QDialog& dialog, const char* button)
+{
+    auto* b = dialog.findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
 }
 
 bool endsWith(const std::string& text, const std::string& tail)

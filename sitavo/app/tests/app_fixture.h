@@ -26,6 +26,7 @@
 #include <vector>
 
 class Pontiq;
+class QDialog;
 
 namespace sitavo::app::test {
 
@@ -87,6 +88,9 @@ private:
 /// per test program, so its stations outlive a test); the position [deg] when
 /// given. The station added becomes current.
 void putStation(Pontiq& service, const std::string& name, std::optional<std::pair<double, double>> position = {});
+
+/// @brief Clicks the button of a dialog called `button` (its object name).
+void clickButton(QDialog& dialog, const char* button);
 
 /// @brief The shared data folder's file, or empty when the folder is absent.
 std::string sharedData(const std::string& relative);

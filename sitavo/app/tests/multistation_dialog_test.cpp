@@ -23,13 +23,6 @@
 namespace sitavo::app::test {
 namespace {
 
-void click(QDialog& d, const char* button)
-{
-    auto* b = d.findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    b->click();
-}
-
 std::string titleOf(CFrmMain& frame) { return frame.windowTitle().toStdString(); }
 
 TEST_F(AppTest, MultistationFromTheDialogPutsTheProgramInMultistationMode)
@@ -67,7 +60,7 @@ TEST_F(AppTest, MultistationFromTheDialogPutsTheProgramInMultistationMode)
         EXPECT_EQ(app().multistations().size(), 0u);
 
         dlg.nameField()->setEditText("Réseau Rhône");
-        click(d, "stationsButton");
+        clickButton(d, "stationsButton");
         // the members in the order of the station list
         std::vector<std::string> members = dlg.members();
         EXPECT_EQ(members.size(), 3u);
@@ -76,7 +69,7 @@ TEST_F(AppTest, MultistationFromTheDialogPutsTheProgramInMultistationMode)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(members, sorted);
         EXPECT_EQ(dlg.memberList()->count(), 3);
-        click(d, "ok");
+        clickButton(d, "ok");
         return d.result();
     });
     answerDialog([&](QDialog& d) {
@@ -84,13 +77,13 @@ TEST_F(AppTest, MultistationFromTheDialogPutsTheProgramInMultistationMode)
         EXPECT_EQ(d.windowTitle().toStdString(), "Sélection de stations");
         QListWidget& list = *selection.list();
         EXPECT_EQ(list.count(), service.StationCount());
-        click(d, "all");
+        clickButton(d, "all");
         EXPECT_EQ(int(selection.selectedNames().size()), list.count());
         list.clearSelection();
         for (const char* name : {"Chantier-Sud", "Chantier-Nord"})
             for (QListWidgetItem* item : list.findItems(QString::fromUtf8(name), Qt::MatchExactly)) item->setSelected(true);
         list.findItems(QString::fromStdString(first), Qt::MatchExactly).front()->setSelected(true);
-        click(d, "ok");
+        clickButton(d, "ok");
         return d.result();
     });
     trigger(cmd::kMultistation);
@@ -120,8 +113,8 @@ TEST_F(AppTest, MultistationFromTheDialogPutsTheProgramInMultistationMode)
         auto& dlg = dynamic_cast<CDlgStation&>(d);
         dlg.showStation("Chantier-Nord");
         dlg.deleteStation();
-        click(d, "applyButton");
-        click(d, "ok");
+        clickButton(d, "applyButton");
+        clickButton(d, "ok");
         return d.result();
     });
     messages_.clear();
@@ -159,7 +152,7 @@ TEST_F(AppTest, MultistationDeletedAfterConfirmation)
         EXPECT_EQ(messages_.texts().back(), "Voulez-vous vraiment effacer la multistation courante?");
         EXPECT_EQ(app().multistations().size(), 0u);
         EXPECT_EQ(dlg.nameField()->currentText().toStdString(), "[Nouv. multistation]");
-        click(d, "cancel");
+        clickButton(d, "cancel");
         return d.result();
     });
     trigger(cmd::kMultistation);

@@ -38,13 +38,6 @@ Geodetic placeOf(const StationRecord& r) { return ecefToGeodeticForDisplay(Ecef{
 
 CDlgStation& station(QDialog& d) { return dynamic_cast<CDlgStation&>(d); }
 
-void click(QDialog& d, const char* button)
-{
-    auto* b = d.findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr) << button;
-    b->click();
-}
-
 std::string titleOf(CFrmMain& frame) { return frame.windowTitle().toStdString(); }
 
 /// @brief A text typed into a field (as typing does, the field hears of the edit).
@@ -77,7 +70,7 @@ TEST_F(AppTest, StationTypedIntoTheDialogBecomesTheProgramsStation)
         dlg.spanFields()->durationField()->setText("12");
         dlg.spanFields()->intervalField()->setText("5");
         dlg.spanFields()->setStart(july + 6 * 3600);
-        click(d, "ok");
+        clickButton(d, "ok");
         return d.result();
     });
     trigger(cmd::kStation);
@@ -117,7 +110,7 @@ TEST_F(AppTest, StationOfAnExistingNameIsOverwrittenAndCancelStoresNothing)
         // the shown station typed over with an existing name
         dlg.nameField()->setEditText("Beta");
         dlg.latitudeField()->lineEdit()->setText("30 00 00 S");
-        click(d, "ok");
+        clickButton(d, "ok");
         return d.result();
     });
     trigger(cmd::kStation);
@@ -135,7 +128,7 @@ TEST_F(AppTest, StationOfAnExistingNameIsOverwrittenAndCancelStoresNothing)
         dlg.showStation("Beta");
         dlg.showStation("Alpha"); // the edits came along
         EXPECT_NEAR(dlg.latitudeField()->GetPos() * kRadToDeg, 40.0, 1e-9);
-        click(d, "cancel");
+        clickButton(d, "cancel");
         return d.result();
     });
     trigger(cmd::kStation);
@@ -191,7 +184,7 @@ TEST_F(AppTest, StationDeletionRulesAndTheNeighbourShown)
         EXPECT_EQ(dlg.names(), names);
         EXPECT_EQ(dlg.shownStation(), "Del-B");
         EXPECT_EQ(dlg.nameField()->currentText().toStdString(), "Del-B");
-        click(d, "cancel");
+        clickButton(d, "cancel");
         return d.result();
     });
     trigger(cmd::kStation);
@@ -256,7 +249,7 @@ TEST_F(AppTest, StationFieldsRefusedLeaveTheStationUnchanged)
             EXPECT_EQ(std::memcmp(service.CurrentStation()->data(), before.data(), StationRecord::kSize), 0) << c.name;
             typeInto(field, good);
         }
-        click(d, "cancel");
+        clickButton(d, "cancel");
         return d.result();
     });
     trigger(cmd::kStation);
@@ -276,8 +269,8 @@ TEST_F(AppTest, StationFromACityTakesTheZonesOffsetForItsStart)
         answerDialog([&](QDialog& d) {
             CDlgStation& dlg = station(d);
             dlg.spanFields()->setStart(clockTime(2026, s.month, 1));
-            click(d, "citiesButton");
-            click(d, "ok");
+            clickButton(d, "citiesButton");
+            clickButton(d, "ok");
             return d.result();
         });
         answerDialog([](QDialog& d) {
@@ -285,7 +278,7 @@ TEST_F(AppTest, StationFromACityTakesTheZonesOffsetForItsStart)
             EXPECT_EQ(d.windowTitle().toStdString(), "Sélection de ville");
             city.select(city.cityField()->findText("Lyon (FR)"));
             EXPECT_EQ(city.latitudeText().toStdString().substr(0, 6), "N 45\xC2\xB0");
-            click(d, "select");
+            clickButton(d, "select");
             return d.result();
         });
         trigger(cmd::kStation);
@@ -327,7 +320,7 @@ TEST_F(AppTest, StationOffsetFollowsTheZoneAndTheDialogWarnsOfAClockChange)
         EXPECT_EQ(*fieldNumber(span.utcDifferenceField()), 3.0);
         EXPECT_NE(span.zoneNote().toStdString().find("La différence UTC de la station (UTC+3) s'en écarte."),
                   std::string::npos);
-        click(d, "cancel");
+        clickButton(d, "cancel");
         return d.result();
     });
     trigger(cmd::kStation);
@@ -346,12 +339,12 @@ TEST_F(AppTest, StationZoneDialogGetsTheOffsetWithoutTheSummerHour)
     ASSERT_TRUE(writeCurrentName(kWorkModeStation, "Hors fuseau"));
 
     answerDialog([](QDialog& d) {
-        click(d, "zoneButton");
+        clickButton(d, "zoneButton");
         CSpanFields& span = *station(d).spanFields();
         EXPECT_EQ(span.zoneName(), "Etc/GMT-1");
         EXPECT_EQ(*fieldNumber(span.utcDifferenceField()), 2.0); // shown with the summer hour
         EXPECT_TRUE(span.summerTime());
-        click(d, "cancel");
+        clickButton(d, "cancel");
         return d.result();
     });
     answerDialog([](QDialog& d) {
@@ -374,9 +367,9 @@ TEST_F(AppTest, StationPickedOnTheWorldMap)
     start();
     Pontiq& service = *app().stationService();
     answerDialog([](QDialog& d) {
-        click(d, "mapButton");
+        clickButton(d, "mapButton");
         EXPECT_EQ(station(d).nameField()->currentText().toStdString(), "Near: Lyon");
-        click(d, "ok");
+        clickButton(d, "ok");
         return d.result();
     });
     answerDialog([](QDialog& d) {

@@ -197,10 +197,27 @@ void CDlgStation::keepEdits()
         added_.insert(name);
         fillNameList();
     }
-    if (pending_.find(name) == pending_.end()) pendingOrder_.push_back(name);
-    pending_[name] = record;
+    keepPending(record);
     shown_ = name;
     base_ = record;
+}
+
+void CDlgStation::keepPending(const StationRecord& record)
+{
+    const std::string name = record.name();
+    if (pending_.find(name) == pending_.end()) pendingOrder_.push_back(name);
+    pending_[name] = record;
+}
+
+void CDlgStation::showNamed(const std::string& name)
+{
+    // The service's station becomes current; the fields show its edits when there are some.
+    const StationRecord* record = context_.stations->SelectStation(name, 1);
+    const auto pending = pending_.find(name);
+    if (pending != pending_.end())
+        showRecord(pending->second);
+    else if (record != nullptr)
+        showRecord(*record);
 }
 
 bool CDlgStation::storePending()
@@ -270,17 +287,9 @@ void CDlgStation::showStation(const std::string& name)
         }
         const StationRecord edited = fieldsRecord(shown_);
         const StationRecord* stored = added_.count(shown_) != 0 ? nullptr : service.SelectStation(shown_, 0);
-        if (pending_.count(shown_) != 0 || stored == nullptr || !sameRecord(*stored, edited)) {
-            if (pending_.find(shown_) == pending_.end()) pendingOrder_.push_back(shown_);
-            pending_[shown_] = edited;
-        }
+        if (pending_.count(shown_) != 0 || stored == nullptr || !sameRecord(*stored, edited)) keepPending(edited);
     }
-    const auto pending = pending_.find(name);
-    const StationRecord* record = service.SelectStation(name, 1);
-    if (pending != pending_.end())
-        showRecord(pending->second);
-    else if (record != nullptr)
-        showRecord(*record);
+    showNamed(name);
 }
 
 void CDlgStation::deleteStation()
@@ -318,14 +327,8 @@ void CDlgStation::deleteStation()
     names_.erase(at);
     fillNameList();
     if (names_.empty()) return;
-    const std::string neighbour = names_[std::min(index, names_.size() - 1)];
     shown_.clear();
-    const auto pending = pending_.find(neighbour);
-    const StationRecord* record = service.SelectStation(neighbour, 1);
-    if (pending != pending_.end())
-        showRecord(pending->second);
-    else if (record != nullptr)
-        showRecord(*record);
+    showNamed(names_[std::min(index, names_.size() - 1)]);
     // The program's station is gone: the neighbour becomes the program's station.
     if (name == currentAtOpen_) apply();
 }

@@ -86,6 +86,8 @@ private:
     void showRecord(const StationRecord& record);
     StationRecord fieldsRecord(const std::string& name) const;
     void keepEdits();
+    void keepPending(const StationRecord& record);
+    void showNamed(const std::string& name);
     bool storePending();
     void showMaskCover();
     std::string typedName() const;
