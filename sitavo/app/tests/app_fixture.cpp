@@ -2,9 +2,8 @@
 
 #include "sitavo/almanac_age.h"
 #include "sitavo/almanac_file.h"
-#include "sitavo/sat_index.h"
-
 #include "sitavo/geodesy.h"
+#include "sitavo/sat_index.h"
 
 #include "interfaces/graphon.h"
 #include "interfaces/pontiq.h"
