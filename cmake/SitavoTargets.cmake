@@ -19,6 +19,9 @@ function(sitavo_add_module name)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # Linked against the C library even when it calls it only through the C++
+  # library, as a shared object of a Debian package must be.
+  target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed,-lc,--pop-state")
   sitavo_warnings(${name})
 endfunction()
 

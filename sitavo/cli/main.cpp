@@ -22,7 +22,7 @@ std::vector<Command>& registry()
 void printOverview(std::FILE* out)
 {
     std::fprintf(out, "usage: sitavo-cli COMMAND [OPTIONS]\n\nGNSS satellite-visibility planning without a display.\n\ncommands:\n");
-    for (const Command& c : commands()) std::fprintf(out, "  %-12s %s\n", c.name, c.summary);
+    for (const Command& c : commands()) std::fprintf(out, "  %-12s  %s\n", c.name, c.summary);
     std::fprintf(out, "\n'sitavo-cli COMMAND --help' describes a command.\n");
 }
 

@@ -131,8 +131,11 @@ std::string CHTMLGen::temporaryFolder() const
 {
     std::string folder = programFolder_ + "tmp/";
     if (writableFolder(folder)) return folder;
-    std::string user = platform::userDataFolder();
-    return user.empty() ? platform::tempFolder() : user + "tmp/";
+    // A program folder of a system-wide installation cannot be written: the
+    // user data folder's tmp/, made when missing, else the temporary folder.
+    const std::string user = platform::userDataFolder();
+    if (!user.empty() && writableFolder(user + "tmp/")) return user + "tmp/";
+    return platform::tempFolder();
 }
 
 void CHTMLGen::deleteTemporaryFiles()

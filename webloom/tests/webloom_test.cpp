@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -266,6 +267,26 @@ TEST_F(WebloomTest, ConvertLeavesTheSetInTheTargetFolderOnly)
     while (std::fgets(buffer, sizeof buffer, ls) != nullptr) listing += buffer;
     ::pclose(ls);
     EXPECT_EQ(listing.find("FO"), std::string::npos) << listing;
+}
+
+TEST_F(WebloomTest, WorkFilesGoToTheUserDataFolderWhenTheProgramFolderCannotBeWritten)
+{
+    // A program folder that cannot get a tmp/ folder, even for root: a file stands in its way.
+    const std::string blocked = sandbox() + "blocked";
+    std::ofstream(blocked) << "a file, not a folder";
+    const std::string userTmp = platform::userDataFolder() + "tmp/";
+    std::filesystem::remove_all(userTmp);
+    platform::setProgramFolder(blocked);
+    Webloom* other = factory_->create();
+    platform::setProgramFolder(folder_);
+    ASSERT_NE(other, nullptr);
+
+    EXPECT_EQ(other->load(script("/start\n/text Hello\n/end\n").c_str()), 0);
+    ASSERT_GE(other->pageCount(), 1);
+    const std::string page = other->pageFileName(0);
+    EXPECT_EQ(page.rfind(userTmp, 0), 0u) << page;
+    EXPECT_NE(readFile(page).find("Hello"), std::string::npos);
+    EXPECT_EQ(factory_->destroy(other), 0);
 }
 
 TEST_F(WebloomTest, FailuresAreReported)
