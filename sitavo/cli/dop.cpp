@@ -66,8 +66,6 @@ int runDop(const std::vector<std::string>& argv)
     const bool summary = args.has("summary");
     Computation run(args);
     const EpochSpan& span = run.span();
-    CMultiCalc& calc = run.calc();
-    Engine& engine = run.engine();
 
     // Summary: per DOP (order gdop, pdop, hdop, vdop, tdop) and per system
     // (gps, glo, gal, com, sbas, total), nothing kept per epoch.
@@ -81,16 +79,9 @@ int runDop(const std::vector<std::string>& argv)
     Progress progress(span.count);
     for (std::int64_t k = 0; k < span.count; ++k) {
         const std::int64_t clock = span.clockTime(k);
-        SystemCounts counts;
-        Dops d;
-        if (run.multistation()) {
-            counts = calc.countCommon(clock);
-            d = calc.commonDilution(clock, false);
-        } else {
-            const EngineTime t = calc.engineTime(clock);
-            counts = engine.countVisibleBySystem(0, t, run.cutoffDeg());
-            d = engine.dilution(0, t, run.cutoffDeg());
-        }
+        const Computation::EpochFigures figures = run.at(clock);
+        const SystemCounts& counts = figures.counts;
+        const Dops& d = figures.dops;
         const double values[5] = {d.gdop, d.pdop, d.hdop, d.vdop, d.tdop};
         const int perSystem[kColumns] = {counts.gps,  counts.glonass, counts.galileo, counts.compass,
                                          counts.sbas, counts.qzss,    counts.navic,   counts.total()};

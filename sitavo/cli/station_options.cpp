@@ -62,8 +62,11 @@ constexpr int kMaxChannels = 120;            // four lists of 30 places
 constexpr std::int64_t kSecondsPerDay = 86400;
 // Clock times are counted from 1980-01-06; C time from 1970-01-01.
 constexpr std::int64_t kGpsEpochUnix = 315964800;
-// Runs with at least this many epochs show progress.
-constexpr std::int64_t kProgressEpochs = 20000;
+// Cells of the progress bar.
+constexpr int kBarCells = 20;
+// The time left is shown once this much of the work and of the clock has passed.
+constexpr double kEstimateAfterShare = 0.01;
+constexpr double kEstimateAfterS = 2.0;
 
 bool fileExists(const std::string& path)
 {
@@ -225,9 +228,6 @@ StationRecord stationAtPosition(double lat, double lon, const Arguments& args)
     return r;
 }
 
-namespace {
-
-// The span of the options over the stored one of `header` (which it changes).
 EpochSpan applySpan(const Arguments& args, StationRecord& header)
 {
     std::int64_t start = 0;
@@ -256,8 +256,6 @@ EpochSpan applySpan(const Arguments& args, StationRecord& header)
     header.setStep(std::int32_t(step));
     return span;
 }
-
-} // namespace
 
 Computation::Computation(const Arguments& args, const StationRecord* fallback)
 {
@@ -333,6 +331,20 @@ Computation::Computation(const Arguments& args, const StationRecord* fallback)
     if (!prep.ready || prep.mode != mode) throw Failure("the station could not be set up for the computation");
 }
 
+Computation::EpochFigures Computation::at(std::int64_t clockTime)
+{
+    EpochFigures f;
+    if (multistation()) {
+        f.counts = calc_->countCommon(clockTime);
+        f.dops = calc_->commonDilution(clockTime, false);
+    } else {
+        const EngineTime t = calc_->engineTime(clockTime);
+        f.counts = engine_->countVisibleBySystem(0, t, cutoffDeg_);
+        f.dops = engine_->dilution(0, t, cutoffDeg_);
+    }
+    return f;
+}
+
 std::vector<int> Computation::usableSatellites() const
 {
     std::vector<int> list;
@@ -343,29 +355,64 @@ std::vector<int> Computation::usableSatellites() const
 
 void Computation::reportOrbitFailures()
 {
+    sitavo::cli::reportOrbitFailures(*engine_, *store_);
+}
+
+void reportOrbitFailures(const Engine& engine, const AlmanacStore& store)
+{
     for (int n = 1; n <= kLastSatIndex; ++n) {
-        const OrbitStatus status = engine_->orbitFailure(n);
+        const OrbitStatus status = engine.orbitFailure(n);
         if (status == OrbitStatus::Ok) continue;
-        std::fprintf(stderr, "sitavo-cli: warning: no position for %s: %s\n", store_->label(n, true).c_str(),
+        std::fprintf(stderr, "sitavo-cli: warning: no position for %s: %s\n", store.label(n, true).c_str(),
                      orbitStatusText(status));
     }
 }
 
-Progress::Progress(std::int64_t total) : total_(total), shown_(total >= kProgressEpochs && ::isatty(2) == 1) {}
+Progress::Progress(std::int64_t total, std::int64_t showFrom)
+    : total_(total), shown_(total >= showFrom && total > 0 && ::isatty(2) == 1),
+      start_(std::chrono::steady_clock::now())
+{
+}
 
 Progress::~Progress()
 {
-    if (shown_ && lastPercent_ >= 0) std::fputs("\r        \r", stderr);
+    if (shown_ && width_ > 0) std::fprintf(stderr, "\r%*s\r", int(width_), "");
+}
+
+std::string Progress::line(std::int64_t done, std::int64_t total, double elapsedS)
+{
+    const double share = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 1.0;
+    const int cells = int(share * kBarCells);
+    std::string text = "[" + std::string(size_t(cells), '#') + std::string(size_t(kBarCells - cells), '.') + "] " +
+                       std::to_string(int(share * 100.0)) + " %";
+    if (share >= kEstimateAfterShare && share < 1.0 && elapsedS >= kEstimateAfterS) {
+        const long left = std::lround(elapsedS * (1.0 - share) / share);
+        if (left >= 3600)
+            text += " about " + std::to_string(left / 3600) + " h " + std::to_string(left % 3600 / 60) + " min left";
+        else if (left >= 60)
+            text += " about " + std::to_string(left / 60) + " min " + std::to_string(left % 60) + " s left";
+        else
+            text += " about " + std::to_string(left) + " s left";
+    }
+    return text;
 }
 
 void Progress::step(std::int64_t done)
 {
-    if (!shown_ || total_ <= 0) return;
+    if (!shown_) return;
     const int percent = static_cast<int>(done * 100 / total_);
-    if (percent == lastPercent_) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const auto second = static_cast<std::int64_t>(elapsed);
+    // Redrawn when the percentage or the second changes, not on every unit.
+    if (percent == lastPercent_ && second == lastSecond_) return;
     lastPercent_ = percent;
-    std::fprintf(stderr, "\r%3d %%", percent);
+    lastSecond_ = second;
+    const std::string text = line(done, total_, elapsed);
+    // Spaces wipe what a longer line before left behind.
+    const int pad = width_ > text.size() ? int(width_ - text.size()) : 0;
+    std::fprintf(stderr, "\r%s%*s", text.c_str(), pad, "");
     std::fflush(stderr);
+    width_ = std::max(width_, text.size());
 }
 
 } // namespace sitavo::cli

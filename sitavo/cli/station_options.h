@@ -16,6 +16,7 @@
 #include "sitavo/station_source.h"
 #include "sitavo/system_settings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@ StationRecord stationFromCoordinates(const Arguments& args);
 
 /// @brief The same for a position given apart [deg] (from the city list).
 StationRecord stationAtPosition(double latitudeDeg, double longitudeDeg, const Arguments& args);
+
+/// @brief The span of SPAN's options over the stored one of `header` (which
+/// takes the options' start, length and step); UsageError for values out of range.
+EpochSpan applySpan(const Arguments& args, StationRecord& header);
 
 /// @brief Seconds since 1980-01-06 00:00 of "YYYY-MM-DDTHH:MM[:SS]" (a clock time);
 /// UsageError naming `option` when the text is not such a time.
@@ -87,6 +92,15 @@ public:
     /// @brief The cut-off of the single station [deg].
     double cutoffDeg() const { return cutoffDeg_; }
 
+    /// The visible satellites per system and the DOPs of one epoch.
+    struct EpochFigures {
+        SystemCounts counts;
+        Dops dops;
+    };
+    /// @brief The figures at a clock time: of the station, or for a multistation
+    /// the satellites visible at every station and the mean of their DOPs.
+    EpochFigures at(std::int64_t clockTime);
+
     /// @brief The satellites the computation walks: usable ones, in SatIndex order.
     std::vector<int> usableSatellites() const;
 
@@ -106,19 +120,34 @@ private:
     double cutoffDeg_ = 10.0;
 };
 
-/// Progress of a long run on standard error, shown only when it is a terminal.
+/// @brief Warnings on standard error for satellites whose orbit could not be computed.
+void reportOrbitFailures(const Engine& engine, const AlmanacStore& store);
+
+/// Runs with at least this many epochs show progress.
+inline constexpr std::int64_t kProgressEpochs = 20000;
+
+/// Progress of a long run on standard error, shown only when it is a terminal:
+/// a bar, the percentage and, once it can be judged, the time left.
 class Progress {
 public:
-    explicit Progress(std::int64_t total);
+    /// @brief Progress over `total` units, shown when `total` is at least `showFrom`.
+    explicit Progress(std::int64_t total, std::int64_t showFrom = kProgressEpochs);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     void step(std::int64_t done);
 
+    /// @brief The line shown after `done` of `total` units in `elapsedS` seconds
+    /// (without the carriage return).
+    static std::string line(std::int64_t done, std::int64_t total, double elapsedS);
+
 private:
     std::int64_t total_;
     bool shown_;
     int lastPercent_ = -1;
+    std::int64_t lastSecond_ = -1;
+    std::chrono::steady_clock::time_point start_;
+    size_t width_ = 0;
 };
 
 } // namespace sitavo::cli

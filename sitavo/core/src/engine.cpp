@@ -112,8 +112,6 @@ struct Engine::ChannelSelection {
     EngineTime time = 0;
     double cutoffDeg = 0;
     int channels = 0;
-    int lists[kChannelLists][kListPlaces] = {};
-    int lengths[kChannelLists] = {};
     SatelliteFlags admitted{};
 };
 
@@ -249,39 +247,49 @@ bool Engine::isObstructed(int s, double azimuthDeg, double elevationDeg) const
     return s != 0 && maskBlocks(blocks_[size_t(s)].station.mask, azimuthDeg, elevationDeg);
 }
 
+void selectChannels(std::span<const ChannelCandidate> candidates, int channels, std::uint8_t* admitted)
+{
+    // Each list holds positions into `candidates`.
+    int lists[kChannelLists][kListPlaces];
+    int lengths[kChannelLists] = {};
+    for (size_t c = 0; c < candidates.size(); ++c) {
+        admitted[c] = 0;
+        const int list = channelListOf(candidates[c].index);
+        if (list < 0) continue;
+        const double el = candidates[c].elevationDeg;
+        int* places = lists[list];
+        int& length = lengths[list];
+        int at = 0;
+        while (at < length && !(candidates[size_t(places[at])].elevationDeg < el)) ++at;
+        if (at >= kListPlaces) continue;
+        const int last = length < kListPlaces ? length : kListPlaces - 1;
+        for (int k = last; k > at; --k) places[k] = places[k - 1];
+        places[at] = int(c);
+        if (length < kListPlaces) ++length;
+    }
+    int given = 0;
+    for (int list = 0; list < kChannelLists; ++list)
+        for (int k = 0; k < lengths[list] && given < channels; ++k, ++given) admitted[lists[list][k]] = 1;
+}
+
 void Engine::rebuildSelection(int s, ChannelSelection& sel, double cutoffDeg)
 {
     sel.built = true;
     sel.cutoffDeg = cutoffDeg;
     sel.channels = settings_.channelCount;
-    for (int& l : sel.lengths) l = 0;
     sel.admitted.fill(0);
-    double elevationOf[kSatTableSize];
-
+    ChannelCandidate candidates[kSatTableSize];
+    size_t count = 0;
     for (int m = 1; m <= kLastSatIndex; ++m) {
-        const int list = channelListOf(m);
-        if (list < 0 || !isUsable(m)) continue;
+        if (channelListOf(m) < 0 || !isUsable(m)) continue;
         double az = 0, el = 0;
         if (!observeSatellite(s, sel.time, m, &az, &el, nullptr, nullptr, false)) continue;
         if (isObstructed(s, az, el) || !(el >= cutoffDeg)) continue;
-        elevationOf[m] = el;
-        // Ordered by elevation, highest first; an equal elevation keeps the
-        // earlier satellite in front; a full list drops the lowest.
-        int* places = sel.lists[list];
-        int& length = sel.lengths[list];
-        int at = 0;
-        while (at < length && !(elevationOf[places[at]] < el)) ++at;
-        if (at >= kListPlaces) continue;
-        const int last = length < kListPlaces ? length : kListPlaces - 1;
-        for (int k = last; k > at; --k) places[k] = places[k - 1];
-        places[at] = m;
-        if (length < kListPlaces) ++length;
+        candidates[count++] = ChannelCandidate{m, el};
     }
-    // Channels go to the highest GPS satellites first, then GLONASS, Galileo, Compass, NavIC.
-    int given = 0;
-    for (int list = 0; list < kChannelLists; ++list)
-        for (int k = 0; k < sel.lengths[list] && given < sel.channels; ++k, ++given)
-            sel.admitted[size_t(sel.lists[list][k])] = 1;
+    std::uint8_t admitted[kSatTableSize];
+    selectChannels(std::span<const ChannelCandidate>(candidates, count), sel.channels, admitted);
+    for (size_t c = 0; c < count; ++c) sel.admitted[size_t(candidates[c].index)] = admitted[c];
 }
 
 bool Engine::channelAdmits(int s, EngineTime time, int index, double cutoffDeg)
@@ -326,6 +334,53 @@ int Engine::countVisible(int s, EngineTime time, double cutoffDeg)
     return countVisibleBySystem(s, time, cutoffDeg).total();
 }
 
+void addDopRow(Matrix7& q, const double (&unit)[3], int clockGroup)
+{
+    // Q <- Q - (Q a)(Q a)^T / (1 + a^T Q a); a has four non-zero entries
+    // (the unit vector and its clock column).
+    const int clock = 3 + clockGroup;
+    double u[kDopUnknowns];
+    for (int i = 0; i < kDopUnknowns; ++i) {
+        const auto& qi = q[size_t(i)];
+        u[i] = qi[0] * unit[0] + qi[1] * unit[1] + qi[2] * unit[2] + qi[size_t(clock)];
+    }
+    const double denom = 1.0 + unit[0] * u[0] + unit[1] * u[1] + unit[2] * u[2] + u[clock];
+    for (int i = 0; i < kDopUnknowns; ++i) {
+        const double f = u[i] / denom;
+        for (int j = 0; j < kDopUnknowns; ++j) q[size_t(i)][size_t(j)] -= f * u[j];
+    }
+}
+
+Dops dopsOf(const Matrix7& q, const int (&perGroup)[kClockGroups], int rows, const double (&rotation)[3][4])
+{
+    Dops d;
+    int groupsInUse = 0;
+    for (int g : perGroup)
+        if (g > 0) ++groupsInUse;
+    // Each satellite gives one range; the unknowns are the position and one
+    // clock per group in use. Fewer ranges leave the geometry undetermined.
+    if (rows < 3 + groupsInUse) return d;
+
+    double t = 0;
+    for (int g = 0; g < kClockGroups; ++g)
+        if (perGroup[g] > 0) t += q[size_t(3 + g)][size_t(3 + g)];
+    const double p = q[0][0] + q[1][1] + q[2][2];
+    // Position cofactor in the local frame: L = R Qp R^T (diagonal only).
+    double local[3];
+    for (int k = 0; k < 3; ++k) {
+        double sum = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) sum += rotation[k][i] * q[size_t(i)][size_t(j)] * rotation[k][j];
+        local[k] = sum;
+    }
+    d.gdop = std::sqrt(t + p);
+    d.tdop = std::sqrt(t);
+    d.pdop = std::sqrt(p);
+    d.hdop = std::sqrt(local[0] + local[1]);
+    d.vdop = std::sqrt(local[2]);
+    return d;
+}
+
 Dops Engine::dilution(int s, EngineTime time, double cutoffDeg, const SatelliteFlags* onlyThese)
 {
     if (s < 0 || s >= blockCount()) noSuchBlock(s, blockCount());
@@ -343,55 +398,15 @@ Dops Engine::dilution(int s, EngineTime time, double cutoffDeg, const SatelliteF
         if (!isVisible(s, time, n, az, el, cutoffDeg)) continue;
         const Observation& o = observations_[size_t(s) * kSatTableSize + size_t(n)];
         const int group = clockGroupOf(n);
-        const int clock = 3 + group;
         ++perGroup[group];
 
         auto& row = b.designRows[size_t(rows++)];
         row = {o.unit[0], o.unit[1], o.unit[2], 0.0, 0.0, 0.0, 0.0};
-        row[size_t(clock)] = 1.0;
-
-        // Sherman-Morrison: Q <- Q - (Q a)(Q a)^T / (1 + a^T Q a); a has four
-        // non-zero entries (the unit vector and its clock column).
-        double u[kDopUnknowns];
-        for (int i = 0; i < kDopUnknowns; ++i) {
-            const auto& qi = q[size_t(i)];
-            u[i] = qi[0] * o.unit[0] + qi[1] * o.unit[1] + qi[2] * o.unit[2] + qi[size_t(clock)];
-        }
-        const double denom = 1.0 + o.unit[0] * u[0] + o.unit[1] * u[1] + o.unit[2] * u[2] + u[clock];
-        for (int i = 0; i < kDopUnknowns; ++i) {
-            const double f = u[i] / denom;
-            for (int j = 0; j < kDopUnknowns; ++j) q[size_t(i)][size_t(j)] -= f * u[j];
-        }
+        row[size_t(3 + group)] = 1.0;
+        addDopRow(q, o.unit, group);
     }
     b.designRowCount = rows;
-
-    Dops d;
-    int groupsInUse = 0;
-    for (int g : perGroup)
-        if (g > 0) ++groupsInUse;
-    // Each satellite gives one range; the unknowns are the position and one
-    // clock per group in use. Fewer ranges leave the geometry undetermined.
-    if (rows < 3 + groupsInUse) return d;
-
-    double t = 0;
-    for (int g = 0; g < kClockGroups; ++g)
-        if (perGroup[g] > 0) t += q[size_t(3 + g)][size_t(3 + g)];
-    const double p = q[0][0] + q[1][1] + q[2][2];
-    // Position cofactor in the local frame: L = R Qp R^T (diagonal only).
-    const auto& r = b.station.rotation;
-    double local[3];
-    for (int k = 0; k < 3; ++k) {
-        double sum = 0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) sum += r[k][i] * q[size_t(i)][size_t(j)] * r[k][j];
-        local[k] = sum;
-    }
-    d.gdop = std::sqrt(t + p);
-    d.tdop = std::sqrt(t);
-    d.pdop = std::sqrt(p);
-    d.hdop = std::sqrt(local[0] + local[1]);
-    d.vdop = std::sqrt(local[2]);
-    return d;
+    return dopsOf(q, perGroup, rows, b.station.rotation);
 }
 
 } // namespace sitavo

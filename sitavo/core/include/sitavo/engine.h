@@ -88,6 +88,32 @@ struct BlockSetup {
     const ObstructionMask* mask = nullptr;  ///< null: open to the horizon (all zeros)
 };
 
+/// @brief Adds one satellite to the cofactor matrix `q` of the DOP model
+/// (Sherman-Morrison update): `unit` is the unit vector station -> satellite
+/// (Earth-fixed), `clockGroup` the satellite's clock group (clockGroupOf).
+void addDopRow(Matrix7& q, const double (&unit)[3], int clockGroup);
+
+/// @brief The five DOPs of the cofactor matrix `q` built from `rows` satellites,
+/// `perGroup` of them in each clock group, with the local north/east/up frame
+/// `rotation` of the station; all NaN when the satellites number fewer than
+/// 3 + the clock groups in use.
+Dops dopsOf(const Matrix7& q, const int (&perGroup)[kClockGroups], int rows, const double (&rotation)[3][4]);
+
+/// A visible satellite offered to the receiver channels.
+struct ChannelCandidate {
+    int index = 0;           ///< SatIndex
+    double elevationDeg = 0; ///< [deg]
+};
+
+/// @brief The receiver channel filter: `candidates` (visible satellites in
+/// SatIndex order) go into one list per system of 30 places ordered by
+/// elevation, highest first (an equal elevation keeps the earlier satellite in
+/// front; a full list drops the lowest); `channels` channels go to the highest
+/// GPS/QZSS satellites first, then GLONASS, Galileo, Compass, NavIC. Satellites
+/// of no list (SBAS) get none. `admitted[i]` is set to 1 for an admitted
+/// candidate i and 0 otherwise.
+void selectChannels(std::span<const ChannelCandidate> candidates, int channels, std::uint8_t* admitted);
+
 class Engine {
 public:
     Engine(AlmanacStore& store, const SystemSettings& settings);
