@@ -18,7 +18,7 @@ namespace {
 
 std::string usage()
 {
-    return std::string("usage: sitavo-cli dop --almanac FILE... STATION SPAN [--systems LIST] [--channels N] [--summary]\n"
+    return std::string("usage: sitavo-cli dop --almanac FILE... STATION SPAN [--systems LIST] [--channels N] [--exclude LABELS] [--summary]\n"
                        "\n"
                        "Prints one CSV row per epoch:\n"
                        "  time,gdop,pdop,hdop,vdop,tdop,gps,glo,gal,com,sbas,qzs,irn,total\n"

@@ -49,7 +49,7 @@ std::string usage()
     for (const std::string& n : plots::viewNames()) names += (names.empty() ? "" : ", ") + n;
     return "usage: sitavo-cli plot --almanac FILE... STATION SPAN --view VIEW --out FILE.png|.svg|.pdf\n"
            "                       [--size WxH] [--info] [--legend] [--pass-labels on|off]\n"
-           "                       [--systems LIST] [--channels N]\n"
+           "                       [--systems LIST] [--channels N] [--exclude LABELS]\n"
            "\n"
            "Draws one plot of the program into a file, the format by its extension:\n"
            "  --view VIEW     " + names + "\n"

@@ -40,7 +40,7 @@ std::string usage()
 {
     return std::string(
                "usage: sitavo-cli report --almanac FILE... STATION SPAN --kind KIND --out DIR\n"
-               "                         [--gdop-limit X] [--systems LIST] [--channels N]\n"
+               "                         [--gdop-limit X] [--systems LIST] [--channels N] [--exclude LABELS]\n"
                "\n"
                "Writes the report script of KIND into DIR and makes its HTML pages there, as the\n"
                "report viewer shows them; the frameset DIR/<name>.htm (printed on standard output)\n"

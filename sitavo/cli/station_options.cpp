@@ -3,6 +3,7 @@
 #include "almanac_options.h"
 
 #include "sitavo/obstacle_file.h"
+#include "sitavo/sat_label.h"
 
 #include "interfaces/horaza.h"
 #include "interfaces/interface_ids.h"
@@ -44,12 +45,15 @@ const char* const kComputationUsage =
     "  --systems LIST       systems taking part, of GPS,GLO,GAL,COM,SBAS,QZS,IRN (default: Sitavo.ini)\n"
     "  --channels N         receiver channels: the N highest satellites, GPS first, then\n"
     "                       GLONASS, Galileo, Compass; 0 switches the filter off\n"
-    "                       (default: Sitavo.ini; the file is never written)\n";
+    "                       (default: Sitavo.ini; the file is never written)\n"
+    "  --exclude LABELS     satellites switched off for the run, for example G05,R12,E24\n"
+    "                       (G GPS, R GLONASS, E Galileo, C Compass, J QZSS, I NavIC,\n"
+    "                       S and the PRN or the SBAS name for SBAS)\n";
 
 std::vector<std::string> computationOptions()
 {
     return {"station", "lat", "lon", "height", "cutoff", "mask", "utc-offset", "start", "hours",
-            "step", "multistation", "systems", "channels", "almanac"};
+            "step", "multistation", "systems", "channels", "almanac", "exclude"};
 }
 
 namespace {
@@ -257,6 +261,22 @@ EpochSpan applySpan(const Arguments& args, StationRecord& header)
     return span;
 }
 
+void excludeSatellites(AlmanacStore& store, const std::string& list)
+{
+    const LabelList labels = satellitesOfLabels(store, list);
+    if (!labels.unknown.empty())
+        throw UsageError("--exclude: '" + labels.unknown.front() +
+                         "' names no satellite (labels such as G05, R12, E24, C03, J02, I05, S123)");
+    if (labels.satellites.empty()) throw UsageError("--exclude: no satellite given");
+    for (int n : labels.satellites) {
+        if (store.isPresent(n))
+            store[n].used = 0;
+        else
+            std::fprintf(stderr, "sitavo-cli: warning: --exclude: %s is not in the almanac\n",
+                         store.label(n, true).c_str());
+    }
+}
+
 Computation::Computation(const Arguments& args, const StationRecord* fallback)
 {
     settings_ = runSettings(args);
@@ -324,6 +344,7 @@ Computation::Computation(const Arguments& args, const StationRecord* fallback)
     const std::int64_t offset = byGroup ? multistations_.current()->header.offset() : memory_.currentStation()->offset();
     const double spanStart = double(span_.startClock - offset);
     store_ = loadAlmanacOption(args, spanStart);
+    if (std::optional<std::string> list = args.value("exclude")) excludeSatellites(*store_, *list);
     warnAboutAlmanacAge(*store_, settings_, spanStart);
     engine_ = std::make_unique<Engine>(*store_, settings_);
     calc_ = std::make_unique<CMultiCalc>(*engine_, *source, multistations_);

@@ -1,6 +1,7 @@
 #pragma once
 // The options shared by the computing subcommands: where (STATION or
-// --multistation), when (SPAN), which satellites (--systems, --channels), and
+// --multistation), when (SPAN), which satellites (--systems, --channels,
+// --exclude), and
 // the computation they set up: the almanac, the engine and the calculation
 // over the epochs of the span, with the clock time of each epoch.
 //
@@ -69,6 +70,11 @@ Horaza& timeZoneService();
 /// @brief The system settings of a run: the user's Sitavo.ini (read, never
 /// written), then --systems and --channels.
 SystemSettings runSettings(const Arguments& args);
+
+/// @brief Switches off the satellites of a list of labels ("G05,R12,E24") for
+/// the run, as the selection sheet does; UsageError for a label that names no
+/// satellite, a warning for a satellite the almanac does not hold.
+void excludeSatellites(AlmanacStore& store, const std::string& list);
 
 /// A computation over the epochs of a span.
 class Computation {

@@ -18,7 +18,7 @@ namespace {
 
 std::string usage()
 {
-    return std::string("usage: sitavo-cli visibility --almanac FILE... STATION SPAN [--systems LIST] [--channels N]\n"
+    return std::string("usage: sitavo-cli visibility --almanac FILE... STATION SPAN [--systems LIST] [--channels N] [--exclude LABELS]\n"
                        "\n"
                        "Prints one CSV row per usable satellite and epoch, visible or not:\n"
                        "  time,sat,label,azimuth,elevation,visible\n"

@@ -156,6 +156,46 @@ TEST_F(ForecastCli, SystemsAndChannels)
     EXPECT_NE(none.out.find("\n2022-01-22T00:00:00,,,,,,0,0,0,0,0,0,0,0\n"), std::string::npos) << none.out;
 }
 
+// Switching G05 off for the run is the same as an almanac without G05: no
+// G05 row in the visibility, the same DOPs and counts epoch by epoch.
+TEST_F(ForecastCli, ExcludedSatellitesTakeNoPart)
+{
+    const std::string text = readText(yuma);
+    const size_t from = text.find("******** Week 147 almanac for PRN-05");
+    const size_t to = text.find("******** Week 147 almanac for PRN-06");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    const std::string without = platform::tempFolder() + "without-g05.alm";
+    ASSERT_TRUE(platform::writeFileAtomically(without, text.substr(0, from) + text.substr(to)));
+
+    const CliRun vis = runCli(with("visibility", paris({"--exclude", "G05", "--hours", "12"})));
+    ASSERT_EQ(vis.status, 0) << vis.err;
+    int g05 = 0, g06 = 0;
+    for (const auto& r : csv(vis.out)) {
+        if (r[2] == "G05") ++g05;
+        if (r[2] == "G06" && r[5] == "1") ++g06;
+    }
+    EXPECT_EQ(g05, 0);
+    EXPECT_GT(g06, 0); // the others stay
+
+    std::vector<std::string> reference = with("dop", paris({"--hours", "12"}));
+    reference[2] = without;
+    const CliRun dropped = runCli(reference);
+    const CliRun excluded = runCli(with("dop", paris({"--exclude", "g5,R12", "--hours", "12"})));
+    const CliRun all = runCli(with("dop", paris({"--hours", "12"})));
+    ASSERT_EQ(dropped.status, 0) << dropped.err;
+    ASSERT_EQ(excluded.status, 0) << excluded.err;
+    EXPECT_EQ(excluded.out, dropped.out);
+    EXPECT_NE(excluded.out, all.out); // G05 was up at some epoch of the span
+    // R12 is not in a GPS almanac: said so, not an error
+    EXPECT_NE(excluded.err.find("R12 is not in the almanac"), std::string::npos) << excluded.err;
+
+    // the other forecast commands take the option too
+    EXPECT_EQ(runCli(with("report", paris({"--exclude", "G05", "--hours", "1", "--kind", "dops", "--out",
+                                           platform::tempFolder() + "excluded-report"})))
+                  .status,
+              0);
+}
+
 TEST_F(ForecastCli, PositionsAgreeWithTheGpstkValue)
 {
     const std::string file = std::string(SITAVO_SHARED_DATA) + "/yuma/gpstk_yuma377.txt";
@@ -196,6 +236,8 @@ TEST_F(ForecastCli, BadArgumentsAreUsageErrors)
         {"cut-off out of range", with("dop", {"--lat", "1", "--lon", "2", "--cutoff", "90"}), "--cutoff"},
         {"no epoch", with("dop", {"--lat", "1", "--lon", "2", "--hours", "0.01"}), "no epoch"},
         {"bad epoch", {"positions", "--epoch", "2200"}, "WEEK:SECONDS"},
+        {"unknown satellite", with("dop", paris({"--exclude", "G05,X7"})), "'X7'"},
+        {"no satellite", with("dop", paris({"--exclude", ","})), "--exclude"},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(c.args);

@@ -2,6 +2,8 @@
 
 #include "text_reading.h"
 
+#include "sitavo/sat_label.h"
+
 #include "platform/atomic_file.h"
 #include "platform/c_numbers.h"
 #include "platform/folders.h"
@@ -69,14 +71,64 @@ std::vector<int> nativeSatellites(const AlmanacStore& table)
     return list;
 }
 
-/// Whether a line of what follows the blocks begins with the nominal marker.
-bool hasNominalTrailer(LineReader& reader)
+/// Labels per trailer line: the lines stay within the reader's line limit.
+constexpr std::size_t kLabelsPerTrailerLine = 12;
+
+/// What the trailer after the blocks says.
+struct Trailer {
+    bool nominal = false;
+    std::vector<std::string> switchedOff; ///< labels
+    std::vector<std::string> switchedOn;  ///< labels
+};
+
+bool startsWith(std::string_view line, std::string_view head)
 {
-    const std::string_view marker(kNominalMarker);
+    return line.substr(0, head.size()) == head;
+}
+
+void appendLabels(std::string_view rest, std::vector<std::string>& labels)
+{
+    std::size_t pos = 0;
+    while (pos < rest.size()) {
+        const std::size_t end = std::min(rest.find_first_of(" \t", pos), rest.size());
+        if (end > pos) labels.emplace_back(rest.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+Trailer readTrailer(LineReader& reader)
+{
+    Trailer t;
     std::string_view line;
-    while (reader.nextTrimmed(line))
-        if (line.substr(0, marker.size()) == marker) return true;
-    return false;
+    while (reader.nextTrimmed(line)) {
+        if (startsWith(line, kNominalMarker))
+            t.nominal = true;
+        else if (startsWith(line, kSwitchedOffMarker))
+            appendLabels(line.substr(std::string_view(kSwitchedOffMarker).size()), t.switchedOff);
+        else if (startsWith(line, kSwitchedOnMarker))
+            appendLabels(line.substr(std::string_view(kSwitchedOnMarker).size()), t.switchedOn);
+    }
+    return t;
+}
+
+/// Sets the used flag of the present satellites the labels name.
+void applyUsed(AlmanacStore& table, const std::vector<std::string>& labels, std::int32_t used)
+{
+    for (const std::string& label : labels) {
+        const int n = satelliteOfLabel(table, label);
+        if (n != 0 && table.isPresent(n)) table[n].used = used;
+    }
+}
+
+/// Trailer lines "<marker> L1 L2 ..." for the labels of `list`.
+void formatList(const AlmanacStore& table, const std::vector<int>& list, const char* marker, std::string& text)
+{
+    for (std::size_t first = 0; first < list.size(); first += kLabelsPerTrailerLine) {
+        text += marker;
+        for (std::size_t s = first; s < std::min(list.size(), first + kLabelsPerTrailerLine); ++s)
+            text += " " + table.label(list[s], true);
+        text += "\r\n";
+    }
 }
 
 } // namespace
@@ -87,11 +139,12 @@ int readNativeText(std::string_view bytes, AlmanacStore& table)
     const std::string text = detail::textModeView(bytes);
     LineReader reader(text, kNativeLineLimit);
     int k = 0; // running satellite counter over the whole file
+    Trailer trailer;
     for (;;) {
         std::array<std::string_view, kNativeLines> lines;
         if (!reader.next(lines[0]) || lines[0].size() < kNativeShortLine) {
             // The end of the data; a trailer may follow.
-            table.nominal = hasNominalTrailer(reader);
+            trailer = readTrailer(reader);
             break;
         }
         for (int i = 1; i < kNativeLines; ++i)
@@ -150,6 +203,9 @@ int readNativeText(std::string_view bytes, AlmanacStore& table)
         r.inclination = (r.inclination + kInclinationReferenceDeg) * kDegToRadNative;
         r.rateOfRightAscension *= kMilliDegPerSToRadPerS;
     }
+    table.nominal = trailer.nominal;
+    applyUsed(table, trailer.switchedOff, 0);
+    applyUsed(table, trailer.switchedOn, 1);
     return any ? readcode::kOk : readcode::kBadFormat;
 }
 
@@ -230,7 +286,21 @@ bool formatNative(const AlmanacStore& table, std::string& text, std::string* err
         }
         text += "\r\n";
     }
-    if (table.nominal && !list.empty()) text += kNominalTrailer;
+    // The trailer: the nominal note and the user's selection where it differs
+    // from the satellites' health.
+    std::vector<int> off, on;
+    for (int i : list) {
+        const AlmanacRecord& r = table[i];
+        if (r.health == 0 && r.used == 0) off.push_back(i);
+        if (r.health != 0 && r.used != 0) on.push_back(i);
+    }
+    if (list.empty() || (!table.nominal && off.empty() && on.empty())) return true;
+    if (table.nominal)
+        text += kNominalTrailer;
+    else
+        text += "\r\n";
+    formatList(table, off, kSwitchedOffMarker, text);
+    formatList(table, on, kSwitchedOnMarker, text);
     return true;
 }
 

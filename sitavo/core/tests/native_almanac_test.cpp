@@ -3,6 +3,7 @@
 #include "almanac_test_util.h"
 
 #include "sitavo/almanac_file.h"
+#include "sitavo/sat_label.h"
 
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -115,6 +116,49 @@ TEST(NativeAlmanac, RoundTripReproducesTheStoreToThePrintedPrecision)
             EXPECT_EQ(lines[static_cast<std::size_t>(b * 14 + 13)], "");
         }
     }
+}
+
+TEST(NativeAlmanac, TheUsersSelectionSurvivesSavingAndLoading)
+{
+    // Fourteen healthy satellites switched off (more than one trailer line),
+    // an unhealthy one switched on, an unhealthy one left off; on a nominal
+    // table and on a real one.
+    for (bool nominal : {false, true}) {
+        SCOPED_TRACE(nominal ? "nominal" : "real");
+        auto store = std::make_unique<AlmanacStore>();
+        for (int i : nativeIndexes(60)) fillSatellite(*store, i, i == 31 || i == 40 ? 1 : 0);
+        store->nominal = nominal;
+        std::vector<int> off = {5, 38, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212};
+        for (int i : off) (*store)[i].used = 0;
+        (*store)[31].used = 1;
+
+        std::string text;
+        ASSERT_TRUE(formatNative(*store, text));
+        auto back = std::make_unique<AlmanacStore>();
+        ASSERT_EQ(readNativeText(text, *back), readcode::kOk);
+        EXPECT_EQ(back->nominal, nominal);
+        for (int i : nativeIndexes(60)) EXPECT_EQ((*back)[i].used, (*store)[i].used) << i;
+        EXPECT_EQ((*back)[31].index, -31); // switched on, still unhealthy
+        EXPECT_EQ((*back)[40].used, 0);
+
+        // A reader that knows only the blocks stops at the empty line after
+        // them: the trailer starts with it, and no line outgrows the reader's limit.
+        const std::vector<std::string> lines = linesOf(text);
+        const std::size_t blockLines = (60 + 5) / 6 * 14;
+        ASSERT_GT(lines.size(), blockLines);
+        EXPECT_EQ(lines[blockLines], "");
+        for (const std::string& line : lines) {
+            if (line.rfind("Switched", 0) != 0) continue;
+            EXPECT_LE(line.size() + 2, 79u) << line;
+        }
+    }
+
+    // Without a switched satellite the file is the plain layout.
+    auto plain = std::make_unique<AlmanacStore>();
+    for (int i : nativeIndexes(7)) fillSatellite(*plain, i, i == 3 ? 1 : 0);
+    std::string text;
+    ASSERT_TRUE(formatNative(*plain, text));
+    EXPECT_EQ(linesOf(text).size(), 2u * 14);
 }
 
 TEST(NativeAlmanac, LayoutOfOneSatellite)
@@ -443,6 +487,25 @@ TEST(SaveCommand, RemembersTheFileOrReportsTheFailure)
     EXPECT_FALSE(store->saved);
     EXPECT_EQ(platform::registryRead(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue), path);
     platform::registryDelete(platform::Hive::CurrentUser, kRegistryKey, kAlmanacPathValue);
+}
+
+TEST(SatelliteNumbering, LabelsTypedByTheUser)
+{
+    auto store = std::make_unique<AlmanacStore>();
+    std::snprintf((*store)[123].sbasName, sizeof (*store)[123].sbasName, "EGNOS-ASTRA5B");
+    const struct {
+        const char* label;
+        int index;
+    } cases[] = {
+        {"G05", 5},   {"g5", 5},     {"G37", 37},  {"G38", 0},   {"R01", 38},  {"R27", 64},  {"R28", 0},
+        {"E24", 224}, {"C45", 308},  {"J03", 329}, {"I07", 343}, {"S123", 123}, {"S23", 123}, {"S139", 0},
+        {"egnos-astra5b", 123}, {"X05", 0}, {"G", 0}, {"G0", 0}, {"G5a", 0}, {"", 0}, {"G0005", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(satelliteOfLabel(*store, c.label), c.index) << c.label;
+
+    const LabelList list = satellitesOfLabels(*store, "G05, R12 E24,,G05,Q1");
+    EXPECT_EQ(list.satellites, (std::vector<int>{5, 49, 224}));
+    EXPECT_EQ(list.unknown, (std::vector<std::string>{"Q1"}));
 }
 
 TEST(SatelliteNumbering, EverySystemWithItsRinexLabels)

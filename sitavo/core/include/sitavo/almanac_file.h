@@ -22,10 +22,17 @@
 //
 // SBAS records are never written: they come from the SBAS list at every start.
 //
-// The shipped nominal almanac ends with a trailer after one more empty line:
-// the reading of the blocks stops at that empty line (a line shorter than 5
-// characters), so the file reads as any native almanac, and a reader that
-// finds the trailer marks the table nominal (AlmanacStore::nominal).
+// A trailer may follow the blocks after one more empty line: the reading of
+// the blocks stops at that empty line (a line shorter than 5 characters), so
+// the file reads as any native almanac in a reader that knows nothing of the
+// trailer. Its lines:
+//   "Nominal almanac: ..."            the table is the shipped nominal
+//                                     constellation (AlmanacStore::nominal)
+//   "Switched off: G05 R12"           healthy satellites the user switched off
+//   "Switched on though unhealthy: G31"
+//                                     unhealthy satellites the user switched on
+// The last two keep the user's selection (the used flag) across saving and
+// loading; without them a satellite is used exactly when it is healthy.
 #include "sitavo/almanac_store.h"
 
 #include <string>
@@ -47,6 +54,11 @@ inline constexpr const char* kNominalTrailer =
     "\r\nNominal almanac: a constellation for a first start, not the sky of a real day.\r\n"
     "Import a current almanac (YUMA, SEM, native...) for a real forecast.\r\n";
 
+/// First words of the trailer lines that list the satellites whose used flag
+/// differs from their health, each followed by labels ("G05") separated by blanks.
+inline constexpr const char* kSwitchedOffMarker = "Switched off:";
+inline constexpr const char* kSwitchedOnMarker = "Switched on though unhealthy:";
+
 /// Reader codes shared by every almanac reader.
 namespace readcode {
 inline constexpr int kOk = 0;
@@ -61,14 +73,16 @@ inline constexpr int kNominalOverReal = 5;
 /// @brief Reads a native almanac file into `table` (cleared first); a reader code:
 /// 0 at least one satellite read, 1 cannot open, 3 bad format (no satellite, more
 /// than the table holds, a block shorter than 13 lines or a field outside its line).
-/// The table is nominal when the nominal trailer follows the blocks.
+/// The table is nominal when the nominal trailer follows the blocks; the
+/// trailer's lists of switched satellites set their used flags.
 int readNative(const std::string& path, AlmanacStore& table);
 
 /// @brief The same on the bytes of a file (lines end in LF or CR LF).
 int readNativeText(std::string_view text, AlmanacStore& table);
 
 /// @brief The text of the native file of `table` (lines end in CR LF), with the
-/// nominal trailer when the table is nominal. False with a
+/// nominal trailer when the table is nominal and the lists of the satellites
+/// whose used flag differs from their health. False with a
 /// reason when the file would not read back: more satellites than the table holds, or a value
 /// that does not fit its 10-character field.
 bool formatNative(const AlmanacStore& table, std::string& text, std::string* error = nullptr);
