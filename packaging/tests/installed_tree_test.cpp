@@ -36,14 +36,29 @@ std::vector<std::string> withSpan(std::vector<std::string> argv)
 /// The main job of a tree: a DOP summary, the DOP report and the sky plot,
 /// run by `binFolder`'s sitavo-cli in a working folder of its own, with
 /// relative output paths, a fresh home folder and only the system's folders
-/// on the path.
+/// on the path; and the report printed to PDF by the report viewer, when it is built.
 struct MainJob {
     std::string home;
     std::string work;
     installtest::Run summary;
     installtest::Run report;
     installtest::Run plot;
+    installtest::Run print;
 };
+
+bool viewerBuilt()
+{
+    return fs::exists(kProgramFolder + "/folium");
+}
+
+/// The pages of a PDF file written by Qt (one "/Type /Page" object each).
+int pdfPages(const std::string& pdf)
+{
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
 
 MainJob runMainJob(const std::string& binFolder, const std::string& tag)
 {
@@ -57,6 +72,8 @@ MainJob runMainJob(const std::string& binFolder, const std::string& tag)
     job.summary = installtest::run(withSpan({cli, "dop", "--summary"}), env, job.work);
     job.report = installtest::run(withSpan({cli, "report", "--kind", "dops", "--out", "dops"}), env, job.work);
     job.plot = installtest::run(withSpan({cli, "plot", "--view", "sky", "--out", "sky.png"}), env, job.work);
+    if (viewerBuilt())
+        job.print = installtest::run({binFolder + "/folium", "--print-pdf", "dops.pdf", "dops/Dops.mp"}, env, job.work);
     return job;
 }
 
@@ -111,6 +128,15 @@ void expectMainJobOfTree(const std::string& prefix)
     const std::string png = installtest::readText(job.work + "/sky.png");
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png, installtest::readText(reference.work + "/sky.png")) << "the sky plots differ";
+
+    if (viewerBuilt()) {
+        ASSERT_EQ(job.print.status, 0) << installtest::describe(job.print);
+        ASSERT_EQ(reference.print.status, 0) << installtest::describe(reference.print);
+        const std::string pdf = installtest::readText(job.work + "/dops.pdf");
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        EXPECT_GT(pdfPages(pdf), 0);
+        EXPECT_EQ(pdfPages(pdf), pdfPages(installtest::readText(reference.work + "/dops.pdf")));
+    }
 
     // The per-user copies of the shipped data come from the installed program
     // folder, and nothing was written there.
