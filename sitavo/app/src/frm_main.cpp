@@ -9,7 +9,10 @@
 
 #include "dialogs/dialog_texts.h"
 #include "dialogs/dlg_net_stations.h"
+#include "dialogs/dlg_obst.h"
+#include "dialogs/dlg_sat_info.h"
 #include "dialogs/dlg_station.h"
+#include "dialogs/sh_sats.h"
 
 #include "sitavo/almanac_age.h"
 #include "sitavo/almanac_file.h"
@@ -283,6 +286,8 @@ void CFrmMain::createMenus()
     QMenu* file = bar->addMenu(qs("&Fichier"));
     addCommand(file, cmd::kStation, qs("Station..."), qs("Choisir ou modifier la station"));
     addCommand(file, cmd::kMultistation, qs("&Multistation..."), qs("Choisir ou modifier une multistation"));
+    addCommand(file, cmd::kObstacleEditor, qs("O&bstacles de la station..."),
+               qs("Dessiner le masque d'obstacles de la station courante"));
     file->addSeparator();
     addCommand(file, cmd::kObservationLoad, qs("Charger un fichier d'&observation..."),
                qs("Montrer les satellites suivis par un récepteur à côté de la prévision"));
@@ -480,8 +485,9 @@ void CFrmMain::OnCommand(int id)
     switch (id) {
     case cmd::kStation: StationDialog(); break;
     case cmd::kMultistation: MultistationDialog(); break;
-    case cmd::kSatSelection: notYetAvailable(qs("Satellites - Sélection...")); break;
-    case cmd::kSatInformation: notYetAvailable(qs("Satellites - Information")); break;
+    case cmd::kObstacleEditor: ObstacleEditor(); break;
+    case cmd::kSatSelection: SatelliteSelection(); break;
+    case cmd::kSatInformation: SatelliteInformation(); break;
     case cmd::kPrintSetup: printSetup(); break;
     case cmd::kPrint: printActive(); break;
     case cmd::kPrintAll: printAll(); break;
@@ -569,12 +575,74 @@ bool CFrmMain::MultistationDialog()
     return platform::execDialog(dialog) == QDialog::Accepted;
 }
 
-void CFrmMain::notYetAvailable(const QString& what)
+bool CFrmMain::ObstacleEditor()
 {
-    statusBar()->showMessage(
-        QStringLiteral("« %1 » : cette boîte de dialogue n'est pas encore disponible dans cette version de Sitavo.")
-            .arg(what),
-        kStatusNoteMs);
+    Pontiq* service = app_.stationService();
+    if (service == nullptr) {
+        platform::messageBox(dlgtxt::kNoStationService, txt::kAppName, platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    const StationRecord* current = service->CurrentStation();
+    if (current == nullptr) {
+        platform::messageBox(dlgtxt::kNoCurrentStation, txt::kAppName, platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    const std::string name = current->name();
+    ObstructionMask mask = current->maskValues();
+    CDlgObst editor(this, name, &mask);
+    if (platform::execDialog(editor) != QDialog::Accepted) return false;
+    // The dialog may have let other code run: the record is looked up again.
+    bool stored = false;
+    if (StationRecord* record = service->SelectStation(name, 1)) {
+        record->setMaskValues(mask);
+        stored = service->SaveCurrent() != 0;
+    }
+    if (!stored) {
+        platform::messageBox(QString::fromUtf8(dlgtxt::kMaskNotStored)
+                                 .arg(qs(name), qs(service->LastError()))
+                                 .toStdString(),
+                             txt::kAppName, platform::Buttons::Ok, platform::Icon::Error);
+        return false;
+    }
+    SatDataChanged();
+    return true;
+}
+
+CShSats* CFrmMain::SatelliteSelection()
+{
+    if (satelliteSheet_ == nullptr) {
+        SatelliteSheetContext context;
+        context.store = &app_.store();
+        context.settings = &app_.settings();
+        context.applied = [this](bool usedChanged) {
+            if (usedChanged) UpdateTitle();
+            SatDataChanged();
+        };
+        satelliteSheet_ = new CShSats(this, std::move(context));
+    }
+    satelliteSheet_->show();
+    satelliteSheet_->raise();
+    satelliteSheet_->activateWindow();
+    return satelliteSheet_;
+}
+
+CShSats* CFrmMain::satelliteSheet() const { return satelliteSheet_; }
+
+bool CFrmMain::SatelliteInformation()
+{
+    CDlgSatInfo dialog(this, app_.store(), missionWeek());
+    if (platform::execDialog(dialog) != QDialog::Accepted) return false;
+    if (dialog.storeChanges()) {
+        app_.store().saved = false; // the selection is saved with the almanac
+        UpdateTitle();
+    }
+    SatDataChanged();
+    return true;
+}
+
+int CFrmMain::missionWeek()
+{
+    return gpsWeekOf(app_.forecastStart().value_or(GetUTCTime()));
 }
 
 void CFrmMain::updateCommandStates()
@@ -775,6 +843,7 @@ void CFrmMain::RecalcAllViews()
 
 void CFrmMain::SatDataChanged()
 {
+    if (satelliteSheet_ != nullptr) satelliteSheet_->reload();
     forEachViewBusy([](CFrmPlot& v, BusyWork& work) { v.SatDataChanged(&work); });
 }
 
@@ -862,6 +931,7 @@ bool CFrmMain::ClearAlmanac()
     store.saved = true;
     store.currentFile.clear();
     UpdateTitle();
+    if (satelliteSheet_ != nullptr) satelliteSheet_->reload();
     statusBar()->showMessage(qs("L'almanach a été effacé."), kStatusNoteMs);
     return true;
 }

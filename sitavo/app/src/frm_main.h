@@ -10,6 +10,7 @@
 #include "dialogs/station_dialog_context.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <deque>
@@ -32,6 +33,7 @@ namespace sitavo::app {
 
 class BusyWork;
 class CFrmPlot;
+class CShSats;
 class CQuendaApp;
 struct ViewKindInfo;
 
@@ -106,6 +108,21 @@ public:
     bool StationDialog();
     /// @brief The multistation dialog ("Fichier > Multistation..."): true when it ended with OK.
     bool MultistationDialog();
+    /// @brief "Fichier > Obstacles de la station...": the obstacle editor on the
+    /// current station's mask; on OK the station is stored with it and every
+    /// view recomputes. True when the mask was stored.
+    bool ObstacleEditor();
+    /// @brief "Satellites > Sélection...": shows the selection sheet (made on the
+    /// first call, raised on later ones); the sheet.
+    CShSats* SatelliteSelection();
+    /// @brief The selection sheet while it is open, else null.
+    CShSats* satelliteSheet() const;
+    /// @brief "Satellites > Information": the modal information dialog; on OK
+    /// the selection made there is kept and every view recomputes. True on OK.
+    bool SatelliteInformation();
+    /// @brief The GPS week of the span's start (of today without a station):
+    /// satellites more than 5 weeks from it count as old.
+    int missionWeek();
 
     /// @brief Writes the report script of a kind and starts the viewer on it.
     /// True when the viewer was started.
@@ -138,7 +155,6 @@ private:
     QAction* addCommand(QMenu* menu, int id, const QString& label, const QString& tip = QString());
     void onSystemBoxClicked();
     void updateCommandStates();
-    void notYetAvailable(const QString& what);
     /// @brief What the station dialogs work on; Apply makes the program follow.
     StationDialogContext stationDialogContext();
     void printActive();
@@ -165,6 +181,7 @@ private:
     int busy_ = 0;
     std::deque<int> deferred_;
     std::string ageWarned_; ///< the almanac and span the last age message was about
+    QPointer<CShSats> satelliteSheet_;
 };
 
 /// Marks the frame busy while a long computation runs (commands wait) and

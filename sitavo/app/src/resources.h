@@ -13,6 +13,7 @@ inline constexpr int kStation = 16998;
 inline constexpr int kMultistation = 17142;
 inline constexpr int kObservationLoad = 17410;
 inline constexpr int kObservationClose = 17411;
+inline constexpr int kObstacleEditor = 17412;
 inline constexpr int kPrintSetup = 57606;
 inline constexpr int kPrint = 57607;
 inline constexpr int kPrintAll = 17137;

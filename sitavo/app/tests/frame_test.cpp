@@ -192,18 +192,6 @@ TEST_F(AppTest, LongRecomputationShowsAModalProgressDialogWhileEventsRun)
     service->SelectStation(service->FirstStationName(), 1);
 }
 
-TEST_F(AppTest, DialogsOfLaterVersionsSaySoInTheStatusBar)
-{
-    CFrmMain& frame = start();
-    for (int id : {cmd::kSatSelection, cmd::kSatInformation}) {
-        frame.statusBar()->clearMessage();
-        trigger(id);
-        EXPECT_NE(frame.statusBar()->currentMessage().toStdString().find("pas encore disponible"), std::string::npos)
-            << id;
-    }
-    EXPECT_TRUE(messages_.texts().empty());
-}
-
 // ---------------------------------------------------------------------------
 // Almanac
 

@@ -103,6 +103,17 @@ double cappedDop(double v) { return std::isnan(v) || v > kDopCap ? kDopCap : v; 
 
 } // namespace
 
+void setSkyFrame(PlotSettings& s, double* mask, int maskMode)
+{
+    s.plotKind = graphon::kPlotKindSky;
+    s.xAxis.timeAxis = 0;
+    s.yAxis.timeAxis = 0;
+    fixedRange(s.xAxis, -kHorizonDeg, kHorizonDeg);
+    fixedRange(s.yAxis, -kHorizonDeg, kHorizonDeg);
+    s.maskMode = maskMode;
+    s.mask = mask;
+}
+
 std::optional<ViewSpec> viewFromName(std::string_view name)
 {
     for (const NamedView& v : kViewNames)
@@ -251,15 +262,10 @@ void PlotView::configureAxes(PlotSource& source)
         applyUpperEnd(s);
         break;
     case ViewKind::Sky: {
-        s.plotKind = graphon::kPlotKindSky;
-        s.xAxis.timeAxis = 0;
-        fixedRange(s.xAxis, -kHorizonDeg, kHorizonDeg);
-        fixedRange(s.yAxis, -kHorizonDeg, kHorizonDeg);
         const ObstructionMask mask = source.skyMask();
         std::copy(mask.begin(), mask.end(), mask_.begin());
         const bool any = std::any_of(mask_.begin(), mask_.end(), [](double v) { return v > 0; });
-        s.maskMode = any ? 1 : 0; // painted, not edited
-        s.mask = mask_.data();
+        setSkyFrame(s, mask_.data(), any ? kMaskPainted : 0); // painted, not edited
         break;
     }
     case ViewKind::World: {

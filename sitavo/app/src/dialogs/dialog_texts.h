@@ -41,6 +41,11 @@ inline constexpr const char* kAll = "&Tout";                     // 16801
 inline constexpr const char* kMaskCover = "Masque d'obstacles : %1 % de l'horizon couvert";
 inline constexpr const char* kObstacleFiles = "Fichiers d'obstacles";
 inline constexpr const char* kObstacleCaption = "Lire un fichier d'obstacles";
+inline constexpr const char* kObstacleWriteCaption = "Écrire un fichier d'obstacles";
+inline constexpr const char* kObstacleNotWritten = "Le fichier d'obstacles « %1 » n'a pas pu être écrit.\n\n%2";
+inline constexpr const char* kObstacleEditorCaption = "Éditeur d'obstructions";
+inline constexpr const char* kMaskNotStored = "Le masque de la station « %1 » n'a pas pu être enregistré.\n\n%2";
+inline constexpr const char* kNoCurrentStation = "Aucune station courante : choisissez une station (Fichier > Station...).";
 } // namespace dlgtxt
 
 } // namespace sitavo::app

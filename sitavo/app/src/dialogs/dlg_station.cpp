@@ -1,6 +1,7 @@
 #include "dlg_station.h"
 
 #include "dlg_city.h"
+#include "dlg_obst.h"
 #include "dialog_exchange.h"
 #include "dialog_texts.h"
 #include "span_fields.h"
@@ -12,7 +13,6 @@
 #include "sitavo/almanac_file.h"
 #include "sitavo/geodesy.h"
 #include "sitavo/multistation.h"
-#include "sitavo/obstacle_file.h"
 #include "sitavo/station_source.h"
 #include "sitavo/system_settings.h"
 
@@ -23,6 +23,7 @@
 #include "kernova/main_components.h"
 #include "kernova/pos_edit.h"
 #include "platform/message_box.h"
+#include "platform/qt_dialog.h"
 
 #include <QLineEdit>
 
@@ -86,7 +87,7 @@ CDlgStation::CDlgStation(QWidget* parent, StationDialogContext context)
     });
     connect(ui_->mapButton, &QPushButton::clicked, this, [this] { pickOnMap(); });
     connect(ui_->citiesButton, &QPushButton::clicked, this, [this] { chooseCity(); });
-    connect(ui_->obstaclesButton, &QPushButton::clicked, this, [this] { readObstacles(); });
+    connect(ui_->obstaclesButton, &QPushButton::clicked, this, [this] { editObstacles(); });
     connect(ui_->applyButton, &QPushButton::clicked, this, [this] { apply(); });
     connect(ui_->deleteButton, &QPushButton::clicked, this, [this] { deleteStation(); });
     connect(ui_->ok, &QPushButton::clicked, this, &CDlgStation::accept);
@@ -367,22 +368,10 @@ void CDlgStation::chooseCity()
     if (!city->timeZone.empty()) ui_->span->proposeZone(city->timeZone);
 }
 
-void CDlgStation::readObstacles()
+void CDlgStation::editObstacles()
 {
-    FileRequest request;
-    request.mode = FileRequest::Mode::OpenMany;
-    request.caption = dlgtxt::kObstacleCaption;
-    request.filters = {{dlgtxt::kObstacleFiles, "*.obs *.txt"}, {txt::kAllFiles, "*"}};
-    const std::vector<std::string> files = askFiles(this, request);
-    if (files.empty()) return;
-    ObstructionMask mask = mask_;
-    std::string error;
-    if (!readObstacleFile(files.front(), mask, &error)) {
-        warn(error);
-        return;
-    }
-    mask_ = mask;
-    showMaskCover();
+    CDlgObst editor(this, typedName(), &mask_);
+    if (platform::execDialog(editor) == QDialog::Accepted) showMaskCover();
 }
 
 } // namespace sitavo::app

@@ -59,8 +59,8 @@ public:
     /// @brief "Villes...": the city dialog; the station takes the city's name,
     /// position and (where the city list gives one) time zone.
     void chooseCity();
-    /// @brief "Obstacles...": reads an obstacle file into the station's mask.
-    void readObstacles();
+    /// @brief "Obstacles...": the obstacle editor on the station's mask.
+    void editObstacles();
 
     /// @brief The name of the station shown.
     const std::string& shownStation() const { return shown_; }

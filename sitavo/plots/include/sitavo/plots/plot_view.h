@@ -69,6 +69,16 @@ std::vector<std::string> viewNames();
 /// @brief The name of a view.
 std::string viewName(const ViewSpec& spec);
 
+/// Mask modes of the sky frame: the mask painted, or painted and edited with the mouse.
+inline constexpr int kMaskPainted = 1;
+inline constexpr int kMaskEdited = 2;
+
+/// @brief Makes `s` the polar sky frame (plot kind 6, both axes -90..90 with the
+/// zenith at the centre) over the obstruction mask `mask` (360 limits [deg],
+/// written by the plot while it is edited) in `maskMode` (0: not shown). The
+/// sky view and the obstacle editor share it.
+void setSkyFrame(PlotSettings& s, double* mask, int maskMode);
+
 /// @brief The index range of a visibility variant: first inclusive, last exclusive.
 SatRange visibilityRange(int variant);
 
