@@ -23,7 +23,9 @@ namespace {
 std::string nativeText()
 {
     auto store = std::make_unique<AlmanacStore>();
-    for (int i : nativeIndexes(7)) fillSatellite(*store, i);
+    for (int i : nativeIndexes(7)) fillSatellite(*store, i, i == 3 ? 1 : 0);
+    (*store)[2].used = 0; // the user's selection in the trailer too
+    (*store)[3].used = 1;
     std::string text;
     formatNative(*store, text);
     return text;
