@@ -3,10 +3,12 @@
 // loaded for the rest of the process).
 #include "app_fixture.h"
 
+#include "dialogs/dlg_obst.h"
 #include "resources.h"
 
 #include "sitavo/branding.h"
 
+#include "interfaces/pontiq.h"
 #include "platform/atomic_file.h"
 
 #include <QLabel>
@@ -54,6 +56,17 @@ TEST_F(AppTest, WithABrokenPlottingComponentNoViewOpens)
     trigger(cmd::kAlmanacInfo);
     ASSERT_EQ(messages_.entries().size(), 1u);
     EXPECT_EQ(messages_.entries()[0].icon, platform::Icon::Information);
+
+    // The obstacle editor cannot paint the mask, its buttons still work.
+    answerDialog([](QDialog& d) {
+        EXPECT_EQ(dynamic_cast<CDlgObst&>(d).plot(), nullptr);
+        clickButton(d, "fillAll");
+        EXPECT_EQ(d.findChild<QLabel*>("share")->text().toStdString(), "100");
+        clickButton(d, "ok");
+        return d.result();
+    });
+    trigger(cmd::kObstacleEditor);
+    EXPECT_EQ(app().stationService()->CurrentStation()->mask(0), 90.0);
 }
 
 } // namespace
