@@ -293,7 +293,7 @@ void CFrmMain::createMenus()
     QMenu* file = bar->addMenu(qs("&Fichier"));
     addCommand(file, cmd::kStation, qs("Station..."), qs("Choisir ou modifier la station"));
     addCommand(file, cmd::kMultistation, qs("&Multistation..."), qs("Choisir ou modifier une multistation"));
-    addCommand(file, cmd::kObstacleEditor, qs("O&bstacles de la station..."),
+    addCommand(file, cmd::kObstacleEditor, qs("Obstacl&es de la station..."),
                qs("Dessiner le masque d'obstacles de la station courante"));
     file->addSeparator();
     addCommand(file, cmd::kObservationLoad, qs("Charger un fichier d'&observation..."),
