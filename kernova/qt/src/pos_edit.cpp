@@ -6,6 +6,7 @@
 #include "kernova/degree.h"
 #include "kernova/len_unit.h"
 #include "kernova/library_text.h"
+#include "platform/c_numbers.h"
 #include "platform/message_box.h"
 
 #include <QEvent>
@@ -13,9 +14,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,11 +27,26 @@ constexpr const char* kLatinDegreeSign = "\xC2\xB0";
 /// Decimals of a length as shown.
 constexpr int kLinearDecimals = 3;
 
+/// A number with `decimals` decimals in the C notation. A value that rounds to
+/// zero shows as 0, never as -0.
 std::string fixed(double v, int decimals)
 {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, v);
-    return buf;
+    decimals = std::clamp(decimals, 0, 15);
+    const double scale = std::pow(10.0, decimals);
+    if (std::isfinite(v) && std::fabs(v) * scale < 0.5) v = 0.0;
+    return platform::formatC("%.*f", decimals, v);
+}
+
+/// A text in the C notation with the decimal sign of the user's locale, as a
+/// field of a dialog shows numbers (typed entries take either sign).
+std::string withLocaleDecimalSign(std::string text)
+{
+    const QString point = QLocale().decimalPoint();
+    if (point.size() != 1 || point == QStringLiteral(".")) return text;
+    const std::string sign = point.toStdString();
+    for (size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + sign.size()))
+        text.replace(at, 1, sign);
+    return text;
 }
 
 } // namespace
@@ -126,20 +144,32 @@ bool CPosEdit::anglesInOwnUnit() const
     return unitInterface_ != nullptr && unitInterface_->AnglesInOwnUnit() != 0;
 }
 
-void CPosEdit::renewLabels()
+std::string CPosEdit::descriptionOf(Type type) const
 {
     std::string description;
-    switch (type_) {
+    switch (type) {
     case PT_NORTHING: description = text(kernova::text_id::kNorth); break;
     case PT_EASTING: description = text(kernova::text_id::kEast); break;
     case PT_LATITUDE: description = text(kernova::text_id::kLatitude); break;
     case PT_LONGITUDE: description = text(kernova::text_id::kLongitude); break;
     case PT_ANGLE: break;
-    default: description = text(kernova::text_id::kLinearFirst + type_); break;
+    default: description = text(kernova::text_id::kLinearFirst + type); break;
     }
     if (!description.empty()) description += ": ";
-    description_->setText(QString::fromStdString(description));
+    return description;
+}
+
+void CPosEdit::renewLabels()
+{
+    description_->setText(QString::fromStdString(descriptionOf(type_)));
     description_->setVisible(type_ != PT_ANGLE);
+    // One width for every description, so that controls stacked in a dialog
+    // line up whatever they describe.
+    int width = 0;
+    for (int t = PT_X; t < PT_ANGLE; ++t)
+        width = std::max(width, description_->fontMetrics().horizontalAdvance(
+                                    QString::fromStdString(descriptionOf(static_cast<Type>(t)))));
+    description_->setMinimumWidth(width);
 
     if (kernova::isAngleType(type_)) {
         unit_->hide();
@@ -154,12 +184,14 @@ void CPosEdit::renewLabels()
 
 void CPosEdit::show(double value)
 {
+    std::string text;
     if (!kernova::isAngleType(type_))
-        shown_ = fixed(value / linearFactor(), kLinearDecimals);
+        text = fixed(value / linearFactor(), kLinearDecimals);
     else if (anglesInOwnUnit())
-        shown_ = fixed(unitInterface_->AngleFromRadians(value), gradDecimals_);
+        text = fixed(unitInterface_->AngleFromRadians(value), gradDecimals_);
     else
-        shown_ = kernova::angleEntryText(value, type_, degreeDecimals_, letters_);
+        text = kernova::angleEntryText(value, type_, degreeDecimals_, letters_);
+    shown_ = withLocaleDecimalSign(std::move(text));
     edit_->setText(QString::fromStdString(shown_));
 }
 

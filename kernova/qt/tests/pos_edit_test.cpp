@@ -16,12 +16,15 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -240,6 +243,58 @@ TEST_F(PosEditTest, PlainAngleWithItsDecimalsAndTextMode)
     EXPECT_EQ(edit.GetPos(), 0.0); // text mode takes nothing
     edit.SetPos(5 * kDeg);
     EXPECT_FALSE(edit.textMode());
+}
+
+TEST_F(PosEditTest, ShownWithTheDecimalSignOfTheUsersLocaleAndNeverMinusZero)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        PositionType type;
+        double value; // [rad or m]
+        const char* shown;
+    } cases[] = {
+        {"latitude, French", QLocale(QLocale::French, QLocale::France), PT_LATITUDE, 48.8566 * kDeg,
+         "48\xC2\xB0 51' 23,76000'' N"},
+        {"latitude, English", QLocale(QLocale::English, QLocale::UnitedStates), PT_LATITUDE, 48.8566 * kDeg,
+         "48\xC2\xB0 51' 23.76000'' N"},
+        {"height, French", QLocale(QLocale::French, QLocale::France), PT_HEIGHT, 35.25, "35,250"},
+        // a height at the ellipsoid that the way back from Earth-fixed
+        // coordinates leaves a hair below zero
+        {"height below a hair of zero", QLocale(QLocale::French, QLocale::France), PT_HEIGHT, -2e-9, "0,000"},
+        {"height of -0.4 mm", QLocale(QLocale::English, QLocale::UnitedStates), PT_HEIGHT, -0.0004, "0.000"},
+        {"height of -0.6 mm", QLocale(QLocale::English, QLocale::UnitedStates), PT_HEIGHT, -0.0006, "-0.001"},
+    };
+    const QLocale saved;
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        CPosEdit edit;
+        edit.Initialize(c.type, nullptr, true);
+        edit.SetPos(c.value);
+        EXPECT_EQ(shown(edit), c.shown) << c.name;
+        // the text shown is taken back as the same value
+        typeAndLeave(edit, shown(edit).c_str());
+        EXPECT_TRUE(messages_.texts().empty()) << c.name;
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST_F(PosEditTest, ControlsStackedInADialogLineUp)
+{
+    QWidget dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    const PositionType types[] = {PT_LATITUDE, PT_LONGITUDE, PT_HEIGHT, PT_EASTING};
+    std::vector<CPosEdit*> edits;
+    for (PositionType t : types) {
+        auto* edit = new CPosEdit(&dialog);
+        edit->Initialize(t, nullptr, false);
+        column->addWidget(edit);
+        edits.push_back(edit);
+    }
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (CPosEdit* edit : edits)
+        EXPECT_EQ(edit->lineEdit()->x(), edits.front()->lineEdit()->x()) << edit->descriptionLabel()->text().toStdString();
 }
 
 } // namespace

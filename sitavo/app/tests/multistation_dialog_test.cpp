@@ -14,6 +14,8 @@
 #include "interfaces/pontiq.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 
 #include <algorithm>
 #include <QLineEdit>
@@ -143,6 +145,20 @@ TEST_F(AppTest, MultistationDeletedAfterConfirmation)
         dlg.setMembers({first, "Borne-2"});
         EXPECT_TRUE(dlg.apply());
         EXPECT_EQ(app().workMode(), kWorkModeMultistation);
+
+        // a new one typed under the stored name keeps its own members when the
+        // name field is left, and overwrites the stored one on Apply
+        dlg.nameField()->setCurrentIndex(0); // "[Nouv. multistation]" chosen in the list
+        emit dlg.nameField()->activated(0);
+        EXPECT_TRUE(dlg.members().empty());
+        dlg.setMembers({"Borne-2", first});
+        dlg.nameField()->setEditText("Paire");
+        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(dlg.nameField()->lineEdit(), &leave);
+        EXPECT_EQ(dlg.members(), (std::vector<std::string>{"Borne-2", first}));
+        EXPECT_TRUE(dlg.apply());
+        EXPECT_EQ(app().multistations().size(), 1u);
+        EXPECT_EQ(app().multistations().at(0).members, (std::vector<std::string>{"Borne-2", first}));
 
         messages_.answer(platform::Answer::No);
         dlg.deleteMultistation();

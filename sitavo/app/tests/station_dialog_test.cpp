@@ -14,12 +14,14 @@
 #include "sitavo/system_settings.h"
 
 #include "interfaces/pontiq.h"
+#include "kernova/city_list.h"
 #include "kernova/mtime.h"
 #include "kernova/pos_edit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,13 @@ void typeInto(QLineEdit* field, const QString& text)
 {
     field->setText(text);
     emit field->textEdited(text);
+}
+
+/// @brief The focus leaves a field, as a click elsewhere or Tab does.
+void leaveField(QWidget* field)
+{
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(field, &leave);
 }
 
 TEST_F(AppTest, StationTypedIntoTheDialogBecomesTheProgramsStation)
@@ -107,8 +116,12 @@ TEST_F(AppTest, StationOfAnExistingNameIsOverwrittenAndCancelStoresNothing)
 
     answerDialog([](QDialog& d) {
         CDlgStation& dlg = station(d);
-        // the shown station typed over with an existing name
+        // the shown station typed over with an existing name, and the field
+        // left: the fields stay those being edited, under the new name
         dlg.nameField()->setEditText("Beta");
+        leaveField(dlg.nameField()->lineEdit());
+        EXPECT_EQ(dlg.shownStation(), "Alpha");
+        EXPECT_EQ(dlg.nameField()->currentText().toStdString(), "Beta");
         dlg.latitudeField()->lineEdit()->setText("30 00 00 S");
         clickButton(d, "ok");
         return d.result();
@@ -289,6 +302,37 @@ TEST_F(AppTest, StationFromACityTakesTheZonesOffsetForItsStart)
         EXPECT_EQ(r->timeZone(), "Europe/Paris");
         EXPECT_EQ(r->offset(), s.utcDifferenceH * 3600) << s.month;
         EXPECT_EQ(r->summerTime(), s.summer) << s.month;
+    }
+}
+
+TEST_F(AppTest, CityDialogSelectsOnlyACityItsTextNames)
+{
+    kernova::CCityList cities;
+    cities.parse("Lyon 45.74846 4.84671 Europe/Paris FR\nLyons 43.06 -76.99 America/New_York US\n");
+    ASSERT_EQ(cities.size(), 2u);
+    CDlgCity dialog(nullptr, cities, "Brest");
+    auto* select = dialog.findChild<QPushButton*>("select");
+    ASSERT_NE(select, nullptr);
+    struct Typed {
+        const char* text;
+        const char* city; // the city selected, or null
+        const char* latitude; // beginning of the latitude shown (none without a city)
+    } typed[] = {
+        {"Lyons (US)", "Lyons", "N 43\xC2\xB0 03' 36"},
+        {"Atlan", nullptr, nullptr},     // names no city: nothing shown, nothing to select
+        {"lyon (fr)", nullptr, nullptr}, // the letter case of an entry is its own
+        {"Lyon (FR)", "Lyon", "N 45\xC2\xB0 44' 54"},
+    };
+    for (const Typed& t : typed) {
+        dialog.cityField()->setEditText(QString::fromUtf8(t.text));
+        const kernova::CityRecord* city = dialog.selected();
+        EXPECT_EQ(city != nullptr ? city->name : std::string("(none)"), t.city != nullptr ? t.city : "(none)") << t.text;
+        EXPECT_EQ(select->isEnabled(), t.city != nullptr) << t.text;
+        if (t.city != nullptr)
+            EXPECT_TRUE(dialog.latitudeText().startsWith(QString::fromUtf8(t.latitude)))
+                << t.text << ": " << dialog.latitudeText().toStdString();
+        else
+            EXPECT_TRUE(dialog.latitudeText().isEmpty()) << t.text << ": " << dialog.latitudeText().toStdString();
     }
 }
 

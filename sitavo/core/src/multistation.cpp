@@ -162,24 +162,13 @@ bool CLstMultiStation::saveTo(const std::string& path, std::string* error) const
 
 bool CLstMultiStation::save(std::string* error) const
 {
-    // The user data copy, when there is one, is the file that is read: write it.
-    // Otherwise beside the programs, and in the user data folder when that fails.
+    // Always the user's copy: the program folder may be shared by several
+    // users or read-only, so its copy is only read until the user saves.
     const std::string user = platform::userDataFolder();
-    const std::string userFile = user.empty() ? std::string() : user + kMultistationFileName;
-    std::string reason;
-    std::string path;
-    bool ok = false;
-    if (!userFile.empty() && fileExists(userFile)) {
-        path = userFile;
-        ok = saveTo(path, &reason);
-    } else {
-        path = platform::programFolder() + kMultistationFileName;
-        ok = saveTo(path, &reason);
-        if (!ok && !userFile.empty()) {
-            path = userFile;
-            ok = saveTo(path, &reason);
-        }
-    }
+    const std::string path = user.empty() ? platform::applicationDataFolder() + "Korvex/Sitavo/" + kMultistationFileName
+                                          : user + kMultistationFileName;
+    std::string reason = "le dossier n'a pas pu être créé";
+    const bool ok = !user.empty() && saveTo(path, &reason);
     if (ok) return true;
     const std::string text =
         "Les multistations n'ont pas pu être enregistrées dans le fichier " + path + " : " + reason;

@@ -167,40 +167,36 @@ protected:
     std::string userFile;
 };
 
-TEST_F(MultistationFolders, WrittenBesideTheProgramAndReadBack)
+TEST_F(MultistationFolders, ShippedCopyIsReadAndTheUsersCopyWritten)
 {
     CLstMultiStation list;
     EXPECT_TRUE(list.load()); // no file: empty list
     EXPECT_EQ(list.size(), 0u);
-    list.store(multistation("A", {"s1", "s2"}));
-    ASSERT_TRUE(list.save());
-    EXPECT_TRUE(exists(programFolder + kMultistationFileName));
-    EXPECT_FALSE(exists(userFile));
-    CLstMultiStation back;
-    ASSERT_TRUE(back.load());
-    EXPECT_EQ(back.size(), 1u);
-}
 
-TEST_F(MultistationFolders, UserDataCopyWinsAndIsTheOneWritten)
-{
-    CLstMultiStation program, user;
-    program.store(multistation("beside the program", {"s1", "s2"}));
-    ASSERT_TRUE(program.saveTo(programFolder + kMultistationFileName));
-    user.store(multistation("user copy", {"s1", "s2"}));
-    ASSERT_TRUE(user.saveTo(userFile));
-
-    CLstMultiStation list;
+    // a copy beside the program is read until the user saves; saving never
+    // writes there (a shared or read-only folder)
+    CLstMultiStation shipped;
+    shipped.store(multistation("beside the program", {"s1", "s2"}));
+    ASSERT_TRUE(shipped.saveTo(programFolder + kMultistationFileName));
+    const std::string shippedBytes = shipped.serialize();
     ASSERT_TRUE(list.load());
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list.at(0).name(), "user copy");
+    EXPECT_EQ(list.at(0).name(), "beside the program");
     list.store(multistation("added", {"s3", "s4"}));
     ASSERT_TRUE(list.save());
+    EXPECT_TRUE(exists(userFile));
+    std::string programBytes;
+    ASSERT_TRUE(platform::readFile(programFolder + kMultistationFileName, programBytes));
+    EXPECT_EQ(programBytes, shippedBytes);
+
+    // the user's copy wins from then on: nothing written is lost at the next start
     CLstMultiStation again;
     ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.size(), 2u); // nothing written is lost at the next start
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again.at(1).name(), "added");
 }
 
-TEST_F(MultistationFolders, UnwritableProgramFolderFallsBackToUserData)
+TEST_F(MultistationFolders, UnwritableProgramFolderIsNoHindrance)
 {
     // a program folder that cannot be written: its name is a plain file's
     ASSERT_TRUE(platform::writeFileAtomically(programFolder + "not-a-folder", "x"));
@@ -216,9 +212,7 @@ TEST_F(MultistationFolders, UnwritableProgramFolderFallsBackToUserData)
 
 TEST_F(MultistationFolders, FailedWriteNamesTheFile)
 {
-    // Both places unwritable: the program folder is a file's name, the user data file a folder.
-    platform::setProgramFolder(programFolder + "not-a-folder/");
-    ASSERT_TRUE(platform::writeFileAtomically(programFolder + "not-a-folder", "x"));
+    // The user data file cannot be written: a folder has its name.
     ASSERT_TRUE(platform::makeDirectories(userFile + "/"));
     CLstMultiStation list;
     list.store(multistation("A", {"s1", "s2"}));

@@ -161,7 +161,9 @@ std::vector<std::string> informationLines(const PlotInfo& info)
         line += buffer;
     }
     line += gap + latitudeLongitudeText(info.latitudeDeg, info.longitudeDeg);
-    platform::snprintfC(buffer, sizeof buffer, "%.0f m", info.heightM);
+    // A height that rounds to 0 m (a station at the ellipsoid, a hair below it
+    // after the way back from Earth-fixed coordinates) is 0 m, not -0 m.
+    platform::snprintfC(buffer, sizeof buffer, "%.0f m", std::fabs(info.heightM) < 0.5 ? 0.0 : info.heightM);
     line += gap + text::kAltitude + sep + buffer;
     if (info.cutoffMinDeg == info.cutoffMaxDeg)
         platform::snprintfC(buffer, sizeof buffer, "%d%s", info.cutoffMinDeg, tDegree::DEG());

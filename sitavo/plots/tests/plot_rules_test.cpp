@@ -614,6 +614,8 @@ TEST(InformationBlock, FourLinesWithTheirCaptions)
     info.almanac.ageS = 62 * 86400.0 + 3600;
     const std::vector<std::string> multi = informationLines(info);
     EXPECT_EQ(multi[0], "Chantier (3 Stations)  N 48° 51.40'  O 1° 30.00'  Altitude: 35 m  Angle de coupure: 10° - 15°");
+    info.heightM = -0.3; // a station at the ellipsoid, a hair below after the way back from Earth-fixed
+    EXPECT_NE(informationLines(info)[0].find("  Altitude: 0 m  "), std::string::npos) << informationLines(info)[0];
     EXPECT_EQ(multi[1], "Obstacles: 0 % / 3 % / 12 %");
     EXPECT_NE(multi[2].find("(UTC-5.5h)"), std::string::npos);
     EXPECT_EQ(multi[3], "satellites: 33  GPS: 31  Galileo: 2  [a.yum, Almanac.alm (almanach du " +

@@ -70,6 +70,7 @@ protected:
 private:
     void show(double value);
     void renewLabels();
+    std::string descriptionOf(Type type) const;
     std::string text(int id) const;
     double linearFactor() const;
     bool anglesInOwnUnit() const;

@@ -6,6 +6,8 @@
 #include "kernova/position_entry.h"
 #include "platform/message_box.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -19,6 +21,16 @@ void refuseField(QWidget* field, const QString& message)
     if (field == nullptr) return;
     field->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+}
+
+void chooseOnlyFromList(QComboBox* field)
+{
+    QLineEdit* edit = field->lineEdit();
+    if (edit == nullptr) return;
+    QObject::disconnect(edit, &QLineEdit::editingFinished, field, nullptr);
+    QObject::disconnect(edit, &QLineEdit::returnPressed, field, nullptr);
+    // Names are still completed as they are typed; a completion taken chooses nothing.
+    if (QCompleter* completer = field->completer()) QObject::disconnect(completer, nullptr, field, nullptr);
 }
 
 std::optional<double> fieldNumber(const QLineEdit* field)

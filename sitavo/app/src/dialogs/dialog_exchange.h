@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -22,6 +23,11 @@ std::optional<double> readNumber(QLineEdit* field, double min, double max);
 void showNumber(QLineEdit* field, double value, int decimals);
 /// @brief Shows a whole number.
 void showInteger(QLineEdit* field, int value);
+/// @brief An editable name list whose entries are chosen only from its list:
+/// a typed name that equals an entry stays the typed name when the field loses
+/// the focus or Return is pressed (Qt's combo box would choose that entry then,
+/// showing its stored record in place of the fields being edited).
+void chooseOnlyFromList(QComboBox* field);
 /// @brief Reports a refused field: the message, then the focus on the field with its text selected.
 void refuseField(QWidget* field, const QString& message);
 

@@ -8,6 +8,7 @@
 
 #include <QCompleter>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
 
 namespace sitavo::app {
@@ -15,7 +16,8 @@ namespace sitavo::app {
 QString degreeText(double degrees, bool longitude)
 {
     const int flags = DOF_DEGREE_SIGN | DOF_HEMISPHERE | (longitude ? DOF_LONGITUDE : 0);
-    return QString::fromUtf8(tDegree(degrees, tDegree::DEGREE).OutDMS(tDegree::DEGREE, 1, flags));
+    QString text = QString::fromUtf8(tDegree(degrees, tDegree::DEGREE).OutDMS(tDegree::DEGREE, 1, flags));
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 CDlgCity::CDlgCity(QWidget* parent, const kernova::CCityList& cities, const std::string& station)
@@ -41,11 +43,11 @@ CDlgCity::CDlgCity(QWidget* parent, const kernova::CCityList& cities, const std:
         select(ui_->city->findText(text, Qt::MatchExactly));
     });
     connect(ui_->city, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { showCity(i); });
+    connect(ui_->city, &QComboBox::editTextChanged, this, [this](const QString& text) { followTypedText(text); });
     connect(ui_->select, &QPushButton::clicked, this, [this] {
         if (selected() != nullptr) accept();
     });
     connect(ui_->cancel, &QPushButton::clicked, this, &QDialog::reject);
-    ui_->select->setEnabled(!cities.empty());
 
     const int preset = cities.find(station);
     select(preset >= 0 ? preset : 0);
@@ -73,9 +75,20 @@ const kernova::CityRecord* CDlgCity::selected() const
     return &cities_.at(static_cast<size_t>(i));
 }
 
+void CDlgCity::followTypedText(const QString& text)
+{
+    // A name typed in full selects its city; a text that names no city shows
+    // no position and cannot be selected.
+    const int index = ui_->city->findText(text, Qt::MatchExactly);
+    if (index >= 0 && index != ui_->city->currentIndex()) ui_->city->setCurrentIndex(index);
+    showCity(ui_->city->currentIndex());
+}
+
 void CDlgCity::showCity(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= cities_.size()) {
+    const bool named = selected() != nullptr;
+    ui_->select->setEnabled(named);
+    if (!named || index < 0 || static_cast<size_t>(index) >= cities_.size()) {
         ui_->latitude->clear();
         ui_->longitude->clear();
         ui_->zone->clear();

@@ -39,6 +39,7 @@ public:
 
 private:
     void showCity(int index);
+    void followTypedText(const QString& text);
 
     std::unique_ptr<Ui::CDlgCity> ui_;
     const kernova::CCityList& cities_;

@@ -29,6 +29,9 @@ CDlgNetStations::CDlgNetStations(QWidget* parent, StationDialogContext context, 
     : QDialog(parent), ui_(std::make_unique<Ui::CDlgNetStations>()), context_(std::move(context)), workMode_(workMode)
 {
     ui_->setupUi(this);
+    // A typed name that equals a multistation's is the name Apply stores the
+    // fields under; only a choice in the list shows another multistation.
+    chooseOnlyFromList(ui_->name);
     connect(ui_->name, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (index >= 0) showMultistation(ui_->name->itemText(index).toStdString());
     });

@@ -78,6 +78,10 @@ CDlgStation::CDlgStation(QWidget* parent, StationDialogContext context)
 {
     ui_->setupUi(this);
     ui_->name->lineEdit()->setMaxLength(kMaxNameChars);
+    // Another station is shown only when it is chosen in the list: a name typed
+    // (or taken from a city or the map) that equals a station's is the name
+    // under which Apply stores the fields, overwriting that station.
+    chooseOnlyFromList(ui_->name);
     ui_->latitude->Initialize(PT_LATITUDE, context_.unit, false);
     ui_->longitude->Initialize(PT_LONGITUDE, context_.unit, false);
     ui_->altitude->Initialize(PT_HEIGHT, context_.unit, true);

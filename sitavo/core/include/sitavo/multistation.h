@@ -82,7 +82,8 @@ public:
 
     /// @brief The file's bytes for the current list.
     std::string serialize() const;
-    /// @brief Writes the list to the multistation file (atomically). On failure
+    /// @brief Writes the list to the user's multistation file in the user data
+    /// folder (atomically), never beside the programs. On failure
     /// the reason, naming the file, goes to `error` when given, else to a message box.
     bool save(std::string* error = nullptr) const;
     /// @brief Writes the list to a given file (atomically).
