@@ -222,6 +222,29 @@ TEST_F(ForecastCli, PositionsAgreeWithTheGpstkValue)
     EXPECT_EQ(gps, 30); // every satellite of the file (the SBAS list adds its own)
 }
 
+// Broadcast ephemerides of two RINEX navigation files (a mixed 3.04 file and a
+// QZSS file): every satellite with its RINEX 3 label, the BeiDou GEO where the
+// independent program of the ephemeris tests puts it (scripts/ephemeris-reference
+// AMEL00NLD_R_20210010000_01D_MN.rnx C05 2021-01-01T00:00:00 0).
+TEST_F(ForecastCli, PositionsFromRinexNavigationFiles)
+{
+    const std::string nav = std::string(SITAVO_SHARED_DATA) + "/rinex-nav/";
+    const CliRun run = runCli({"positions", "--almanac", nav + "AMEL00NLD_R_20210010000_01D_MN.rnx", "--almanac",
+                               nav + "orekit_Example_QZSS_Rinex304.n", "--epoch", "2138:432014"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> labels;
+    for (const auto& r : csv(run.out)) {
+        if (r[0] == "sat" || (std::stoi(r[0]) >= 120 && std::stoi(r[0]) <= 138)) continue; // header, SBAS list
+        labels.push_back(r[1]);
+        EXPECT_FALSE(r[4].empty()) << r[1];
+        if (r[1] != "C05") continue;
+        EXPECT_NEAR(std::stod(r[4]), 21905243.0012, 1e-3);
+        EXPECT_NEAR(std::stod(r[5]), 36017420.5981, 1e-3);
+        EXPECT_NEAR(std::stod(r[6]), 1409909.7536, 1e-3);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"R07", "R19", "E01", "E03", "C05", "C21", "J01", "J02", "J03"}));
+}
+
 TEST_F(ForecastCli, BadArgumentsAreUsageErrors)
 {
     struct Case {

@@ -81,6 +81,22 @@ TEST(CliImport, EveryRealYumaFileAndItsSavedCopy)
     EXPECT_GE(files, 10);
 }
 
+TEST(CliImport, RinexNavigationFilesCountEverySystem)
+{
+    if (!std::filesystem::is_directory(SITAVO_SHARED_DATA))
+        GTEST_SKIP() << "shared data folder absent: " << SITAVO_SHARED_DATA;
+    CliRun run = runCli({"import", shared("rinex-nav/AMEL00NLD_R_20210010000_01D_MN.rnx"),
+                         shared("rinex-nav/orekit_Example_QZSS_Rinex304.n"), shared("rinex-nav/brdc2420.18n"),
+                         "--start", "2021-01-01T00:00"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // imported and total after each file: gps glo gal com waas (qzss navic)
+    EXPECT_EQ(counts(run.out), (std::vector<std::string>{"0 2 2 2 0", "0 2 2 2 0", "0 0 0 0 0 3 0", "0 2 2 2 0 3 0",
+                                                         "32 0 0 0 0 0 0", "32 2 2 2 0 3 0"}))
+        << run.out;
+    CliRun forced = runCli({"import", shared("rinex-nav/brdc2420.18n"), "--format", "rinex"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+}
+
 TEST(CliImport, FilesInOrderFormatsAndFailures)
 {
     // two hand-made files merged in order: a native almanac and an SBAS list
@@ -118,7 +134,7 @@ TEST(CliImport, FilesInOrderFormatsAndFailures)
         const char* message;
     } usages[] = {
         {{"import"}, "no almanac file"},
-        {{"import", alm, "--format", "rinex"}, "unknown format"},
+        {{"import", alm, "--format", "tle"}, "unknown format"},
         {{"import", alm, "--start", "2026-13-01T00:00"}, "--start"},
         {{"import", alm, "--start", "2026-02-29T00:00"}, "--start"},
         {{"import", alm, "--start", "2026-12-12"}, "--start"},

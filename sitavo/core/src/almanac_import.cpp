@@ -3,6 +3,9 @@
 #include "almanac_readers.h"
 #include "text_reading.h"
 
+#include "sitavo/ephemeris.h"
+#include "sitavo/rinex_navigation.h"
+
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -36,6 +39,7 @@ constexpr FormatEntry kFormats[] = {
     {AlmanacFormat::Yuma, "yuma", "Fichiers YUMA", "*.yum"},
     {AlmanacFormat::Ssf, "ssf", "Fichiers SSF", "*.ssf"},
     {AlmanacFormat::Sem, "sem", "Fichiers SEM", "*.al3; *.sem"},
+    {AlmanacFormat::RinexNav, "rinex", "Fichiers RINEX navigation", "*.rnx; *.??n; *.??g; *.??e"},
 };
 
 const FormatEntry& entryOf(AlmanacFormat format)
@@ -142,6 +146,14 @@ int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer&
         case AlmanacFormat::Yuma: return detail::readYuma(bytes, buffer);
         case AlmanacFormat::Ssf: return detail::readSsf(bytes, buffer);
         case AlmanacFormat::Sem: return detail::readSem(bytes, buffer);
+        case AlmanacFormat::RinexNav: {
+            auto set = std::make_shared<EphemerisSet>();
+            const int code = readRinexNavigation(bytes, *set);
+            if (code != readcode::kOk) return code;
+            buffer.ephemerides = std::move(set);
+            formAlmanacEquivalents(buffer, std::nullopt);
+            return code;
+        }
         }
     } catch (const std::bad_alloc&) {
         return readcode::kOutOfMemory;
@@ -172,6 +184,7 @@ std::optional<AlmanacFormat> recogniseFormatBytes(std::string_view bytes)
         return AlmanacFormat::Korvex;
     if (detail::isSsfChain(bytes)) return AlmanacFormat::Ssf;
 
+    if (isRinexNavigation(bytes)) return AlmanacFormat::RinexNav;
     const std::string text = detail::textModeView(bytes);
     if (looksLikeYuma(text)) return AlmanacFormat::Yuma;
     if (hasAlmaRecord(text)) return AlmanacFormat::Novatel;
@@ -200,8 +213,28 @@ std::optional<AlmanacFormat> recogniseFormat(const std::string& path)
     }
 }
 
+void formAlmanacEquivalents(ImportBuffer& buffer, std::optional<double> referenceTime)
+{
+    if (!buffer.ephemerides) return;
+    for (int i = 1; i <= kLastSatIndex; ++i) {
+        const std::vector<EphemerisRecord>& list = buffer.ephemerides->of(i);
+        if (list.empty()) continue;
+        const EphemerisRecord* e = referenceTime ? buffer.ephemerides->nearest(i, *referenceTime) : &list.front();
+        buffer[i] = almanacEquivalent(*e);
+    }
+}
+
 void mergeImport(AlmanacStore& store, const ImportBuffer& buffer, std::optional<double> referenceTime)
 {
+    if (buffer.ephemerides && !buffer.ephemerides->empty()) {
+        if (!store.ephemerides) {
+            store.ephemerides = buffer.ephemerides;
+        } else {
+            auto joined = std::make_shared<EphemerisSet>(*store.ephemerides);
+            joined->addAll(*buffer.ephemerides);
+            store.ephemerides = std::move(joined);
+        }
+    }
     store.lastImport = SystemCounts();
     for (int i = 0; i < kSatTableSize; ++i) {
         if (!buffer.isPresent(i)) continue;
@@ -230,6 +263,7 @@ ImportOutcome importAlmanac(AlmanacStore& store, const std::string& path, Almana
     }
     outcome.code = readAlmanac(path, format, *buffer);
     if (outcome.code != readcode::kOk) return outcome;
+    if (referenceTime) formAlmanacEquivalents(*buffer, referenceTime);
     if (format != AlmanacFormat::SbasList) {
         if (buffer->nominal && !store.nominal && holdsRealSatellites(store)) {
             outcome.code = readcode::kNominalOverReal;

@@ -1,5 +1,7 @@
 #include "sitavo/almanac_store.h"
 
+#include "sitavo/ephemeris.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +40,7 @@ void AlmanacStore::clear()
 {
     for (AlmanacRecord& r : records_) r = AlmanacRecord();
     nominal = false;
+    ephemerides.reset();
 }
 
 void AlmanacStore::clearKeepingSbas()
@@ -45,6 +48,7 @@ void AlmanacStore::clearKeepingSbas()
     for (int i = 1; i <= kLastSatIndex; ++i)
         if (systemOf(i) != SatSystem::Sbas) records_[static_cast<size_t>(i)] = AlmanacRecord();
     nominal = false;
+    ephemerides.reset();
 }
 
 bool AlmanacStore::isPresent(int index) const

@@ -1,8 +1,12 @@
 #include "sitavo/engine.h"
 
+#include "sitavo/ephemeris.h"
+#include "sitavo/glonass_orbit.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -94,6 +98,19 @@ struct Engine::OrbitCache {
     }
 };
 
+// The ephemeris record that served a satellite last, with its GLONASS
+// integration, and the position at the last time asked. Valid for one
+// ephemeris set (a merge replaces the store's set as a whole).
+struct Engine::EphemerisCache {
+    std::shared_ptr<const EphemerisSet> set;
+    const EphemerisRecord* record = nullptr;
+    std::unique_ptr<GlonassTrajectory> glonass;
+    bool hasTime = false;
+    EngineTime time = 0;
+    OrbitStatus status = OrbitStatus::NoOrbit;
+    Ecef position;
+};
+
 // The observation of one satellite from one block, kept for the satellite
 // position it was computed from.
 struct Engine::Observation {
@@ -116,7 +133,7 @@ struct Engine::ChannelSelection {
 };
 
 Engine::Engine(AlmanacStore& store, const SystemSettings& settings)
-    : store_(store), settings_(settings), orbits_(kSatTableSize)
+    : store_(store), settings_(settings), orbits_(kSatTableSize), ephemerisCache_(kSatTableSize)
 {
     orbitFailures_.fill(OrbitStatus::Ok);
 }
@@ -152,6 +169,18 @@ bool Engine::satellitePosition(EngineTime time, int index, Ecef& position)
         return true;
     }
     const bool present = std::abs(r.index) == index;
+    OrbitStatus status = OrbitStatus::Ok;
+    if (present && ephemerisPosition(time, index, position, status)) {
+        if (status != OrbitStatus::Ok) {
+            orbitFailures_[size_t(index)] = status;
+            position = Ecef{};
+            return false;
+        }
+        r.positionX = position.x;
+        r.positionY = position.y;
+        r.positionZ = position.z;
+        return true;
+    }
     if (!(r.semiMajorAxis > 0)) {
         if (present) orbitFailures_[size_t(index)] = OrbitStatus::NoOrbit;
         return false;
@@ -172,6 +201,38 @@ bool Engine::satellitePosition(EngineTime time, int index, Ecef& position)
     r.positionX = position.x;
     r.positionY = position.y;
     r.positionZ = position.z;
+    return true;
+}
+
+// The position from the ephemeris record nearest the time; false when the
+// store has no ephemeris of the satellite (the almanac record serves then).
+bool Engine::ephemerisPosition(EngineTime time, int index, Ecef& position, OrbitStatus& status)
+{
+    const std::shared_ptr<const EphemerisSet>& set = store_.ephemerides;
+    if (!set || !set->has(index)) return false;
+    EphemerisCache& c = ephemerisCache_[size_t(index)];
+    if (c.set != set) {
+        c = EphemerisCache();
+        c.set = set;
+    }
+    const EphemerisRecord* record = set->nearest(index, double(time));
+    if (record != c.record) {
+        c.record = record;
+        c.glonass.reset();
+        c.hasTime = false;
+    }
+    if (!c.hasTime || c.time != time) {
+        if (record->kind == EphemerisKind::GlonassState) {
+            if (!c.glonass) c.glonass = std::make_unique<GlonassTrajectory>(*record);
+            c.status = c.glonass->positionAt(double(time), c.position);
+        } else {
+            c.status = keplerianPosition(*record, double(time), c.position);
+        }
+        c.time = time;
+        c.hasTime = true;
+    }
+    status = c.status;
+    position = c.position;
     return true;
 }
 

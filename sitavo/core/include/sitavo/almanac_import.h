@@ -28,6 +28,7 @@ enum class AlmanacFormat {
     Yuma = 7,     ///< YUMA, GPS and GLONASS blocks ("*.yum")
     Ssf = 8,      ///< SSF records, little-endian ("*.ssf")
     Sem = 9,      ///< SEM almanac, GPS ("*.al3; *.sem")
+    RinexNav = 10, ///< RINEX navigation file, versions 2 to 4 ("*.rnx; *.??n; *.??g; *.??e")
 };
 
 /// The file-type label and dialog pattern of a format (empty for the SBAS list).
@@ -38,7 +39,7 @@ struct FormatFilter {
 FormatFilter formatFilter(AlmanacFormat format);
 
 /// @brief The format of a command-line name ("native", "sbas", "morvel", "quintrel",
-/// "novatel", "korvex", "yuma", "ssf", "sem"), or nothing.
+/// "novatel", "korvex", "yuma", "ssf", "sem", "rinex"), or nothing.
 std::optional<AlmanacFormat> formatFromName(std::string_view name);
 /// @brief The command-line name of a format.
 const char* formatName(AlmanacFormat format);
@@ -57,10 +58,16 @@ int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer&
 std::optional<AlmanacFormat> recogniseFormat(const std::string& path);
 std::optional<AlmanacFormat> recogniseFormatBytes(std::string_view bytes);
 
+/// @brief Fills the almanac records of `buffer` with the almanac equivalents of its
+/// ephemerides: per satellite the record nearest `referenceTime` [s, GPS time
+/// scale] (of two equally near the later), or the earliest without one.
+void formAlmanacEquivalents(ImportBuffer& buffer, std::optional<double> referenceTime);
+
 /// @brief Merges `buffer` into `store`: a present buffer record replaces the store's
 /// when the store's is absent, when there is no reference time, or when its
 /// reference epoch is at least as close to `referenceTime` [s of continuous GPS
-/// time]. Sets store.lastImport to what was taken over, per system.
+/// time]. Ephemerides of the buffer join those of the store. Sets
+/// store.lastImport to what was taken over, per system.
 void mergeImport(AlmanacStore& store, const ImportBuffer& buffer, std::optional<double> referenceTime);
 
 /// What one import did.

@@ -7,9 +7,12 @@
 #include "sitavo/system_settings.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace sitavo {
+
+class EphemerisSet;
 
 /// Satellites per system, in the order GPS, GLONASS, Galileo, Compass, SBAS,
 /// QZSS, NavIC.
@@ -37,10 +40,10 @@ public:
     AlmanacRecord& operator[](int index) { return records_[static_cast<size_t>(index)]; }
     const AlmanacRecord& operator[](int index) const { return records_[static_cast<size_t>(index)]; }
 
-    /// @brief Every record zeroed with index 300 (the store is no longer nominal).
+    /// @brief Every record zeroed with index 300, no ephemerides (the store is no longer nominal).
     void clear();
-    /// @brief Every record cleared except SBAS 120..138, which keep their contents
-    /// (the store is no longer nominal).
+    /// @brief Every record cleared except SBAS 120..138, which keep their contents;
+    /// no ephemerides (the store is no longer nominal).
     void clearKeepingSbas();
 
     /// @brief Present: |index| equals the SatIndex (false for 0 and outside the table).
@@ -74,6 +77,12 @@ public:
     /// placeholder for a first start, not the sky of any real day. It is never
     /// mixed with a real almanac: the first real import replaces it.
     bool nominal = false;
+    /// Broadcast ephemerides of the imported navigation files (null when none):
+    /// they sit beside the almanac records, which stay what the plots, reports
+    /// and native files use, and the engine takes a satellite's position from
+    /// them when they hold records of it. Never changed in place: a merge puts
+    /// a new set here.
+    std::shared_ptr<const EphemerisSet> ephemerides;
 
 private:
     std::array<AlmanacRecord, kSatTableSize> records_;

@@ -140,8 +140,9 @@ public:
         return isSelected(store_, settings_, index, true);
     }
 
-    /// @brief Earth-fixed position of satellite `index` at engine time `time`.
-    /// True on success; a successful computation of a non-SBAS satellite also
+    /// @brief Earth-fixed position of satellite `index` at engine time `time`:
+    /// from the store's ephemerides when they hold records of the satellite
+    /// (the record nearest the time), else from its almanac record. True on success; a successful computation of a non-SBAS satellite also
     /// stores the position into the record. False with (0, 0, 0) otherwise:
     /// an absent record, no orbit, invalid elements or no convergence (the
     /// last two are also remembered, see orbitFailure).
@@ -185,6 +186,7 @@ public:
 
 private:
     struct OrbitCache;
+    struct EphemerisCache;
     struct Observation;
     struct ChannelSelection;
 
@@ -195,7 +197,10 @@ private:
     AlmanacStore& store_;
     const SystemSettings& settings_;
     std::vector<ResultBlock> blocks_;
+    bool ephemerisPosition(EngineTime time, int index, Ecef& position, OrbitStatus& status);
+
     std::vector<OrbitCache> orbits_;             // by SatIndex
+    std::vector<EphemerisCache> ephemerisCache_; // by SatIndex
     std::vector<Observation> observations_;      // blocks x SatIndex
     std::vector<ChannelSelection> selections_;   // by block
     std::array<OrbitStatus, kSatTableSize> orbitFailures_;
