@@ -876,7 +876,7 @@ TEST(FormatNames, CommandLineNamesRoundTrip)
         EXPECT_EQ(formatFromName(formatName(format)), format);
     }
     EXPECT_EQ(formatFromName("YUMA"), AlmanacFormat::Yuma);
-    EXPECT_EQ(formatFromName("rinex"), std::nullopt);
+    EXPECT_EQ(formatFromName("rinex2"), std::nullopt);
     EXPECT_STREQ(formatFilter(AlmanacFormat::Korvex).pattern, "*.eph");
     EXPECT_STREQ(formatFilter(AlmanacFormat::Novatel).label, "Fichiers Novatel");
 }
