@@ -871,7 +871,7 @@ TEST(FormatRecognition, EachLayoutIsRecognisedFromItsContent)
 
 TEST(FormatNames, CommandLineNamesRoundTrip)
 {
-    for (int f = 1; f <= 8; ++f) {
+    for (int f = 1; f <= 10; ++f) {
         const AlmanacFormat format = static_cast<AlmanacFormat>(f);
         EXPECT_EQ(formatFromName(formatName(format)), format);
     }
