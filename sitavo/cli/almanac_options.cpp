@@ -7,6 +7,7 @@
 #include "sitavo/almanac_import.h"
 
 #include "platform/atomic_file.h"
+#include "platform/c_numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,29 @@ std::unique_ptr<AlmanacStore> loadAlmanac(const std::vector<std::string>& files,
     return store;
 }
 
-void warnAboutAlmanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart)
+void warnAboutAlmanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart,
+                         std::optional<double> spanEnd)
 {
+    if (spanEnd) {
+        if (const std::optional<EphemerisReach> reach = ephemerisReach(store, spanStart, *spanEnd); reach && reach->outside()) {
+            // Hours past the coverage, on whichever side the span leaves it (both named when both).
+            auto hours = [](double s) { return platform::formatC("%.1f h", s / 3600.0); };
+            const std::string files = "the navigation files' ephemerides";
+            std::string where;
+            if (reach->beforeS > 0)
+                where = hours(reach->beforeS) + " before the start of " + files + " (" +
+                        isoClockTime(std::int64_t(reach->coverageStart)) + " GPS)";
+            if (reach->afterS > 0)
+                where += where.empty() ? hours(reach->afterS) + " past the end of " + files + " (" +
+                                             isoClockTime(std::int64_t(reach->coverageEnd)) + " GPS)"
+                                       : " and " + hours(reach->afterS) + " past their end (" +
+                                             isoClockTime(std::int64_t(reach->coverageEnd)) + " GPS)";
+            std::fprintf(stderr,
+                         "sitavo-cli: warning: the span reaches %s: positions there are forecast from the "
+                         "nearest record\n",
+                         where.c_str());
+        }
+    }
     const AlmanacAge age = almanacAge(store, settings, spanStart);
     if (age.nominal) {
         std::fprintf(stderr, "sitavo-cli: warning: the almanac is the shipped nominal constellation, not the sky "

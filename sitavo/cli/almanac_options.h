@@ -35,7 +35,10 @@ std::unique_ptr<AlmanacStore> loadAlmanacOption(const Arguments& args,
 /// @brief One warning on standard error when the almanac is the shipped nominal
 /// one, or when its reference time is more than 30 days from `spanStart` [s,
 /// engine time] (naming its reference date and the distance in whole days).
-void warnAboutAlmanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart);
+/// With broadcast ephemerides and a span end, one more warning when the span
+/// reaches past the time they cover, saying how far.
+void warnAboutAlmanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart,
+                         std::optional<double> spanEnd = std::nullopt);
 
 /// Usage text of the option, for the subcommands' help.
 inline constexpr const char* kAlmanacOptionUsage =

@@ -119,7 +119,8 @@ GridRun::GridRun(const Arguments& args)
     allDops_ = args.has("all-dops");
 
     store_ = loadAlmanacOption(args, double(span.startClock));
-    warnAboutAlmanacAge(*store_, settings_, double(span.startClock));
+    warnAboutAlmanacAge(*store_, settings_, double(span.startClock),
+                        double(span.startClock) + double(span.step) * double(std::max<std::int64_t>(span.count - 1, 0)));
     engine_ = std::make_unique<Engine>(*store_, settings_);
 }
 

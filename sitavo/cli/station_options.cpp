@@ -345,7 +345,8 @@ Computation::Computation(const Arguments& args, const StationRecord* fallback)
     const double spanStart = double(span_.startClock - offset);
     store_ = loadAlmanacOption(args, spanStart);
     if (std::optional<std::string> list = args.value("exclude")) excludeSatellites(*store_, *list);
-    warnAboutAlmanacAge(*store_, settings_, spanStart);
+    warnAboutAlmanacAge(*store_, settings_, spanStart,
+                        spanStart + double(span_.step) * double(std::max<std::int64_t>(span_.count - 1, 0)));
     engine_ = std::make_unique<Engine>(*store_, settings_);
     calc_ = std::make_unique<CMultiCalc>(*engine_, *source, multistations_);
     const CMultiCalc::Preparation prep = calc_->prepare(mode);

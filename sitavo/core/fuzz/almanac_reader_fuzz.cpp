@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to one almanac reader (chosen at build time). The
 // native reader's result is written again and read back, which also exercises
-// the writer on whatever values a file can bring in.
+// the writer on whatever values a file can bring in. The ephemerides of a RINEX
+// navigation file are also evaluated by the engine at a few epochs, up to a
+// day from the records (the GLONASS integration included).
 #include "sitavo/almanac_file.h"
 #include "sitavo/almanac_import.h"
+#include "sitavo/engine.h"
+#include "sitavo/ephemeris.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +34,8 @@ constexpr int kFormat = 7;
 constexpr int kFormat = 8;
 #elif defined(SITAVO_FUZZ_FORMAT_sem)
 constexpr int kFormat = 9;
+#elif defined(SITAVO_FUZZ_FORMAT_rinex)
+constexpr int kFormat = 10;
 #else
 constexpr int kFormat = 0; // recognition
 #endif
@@ -54,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (code == 0) {
         store->clear();
         sitavo::mergeImport(*store, *buffer, 2448 * 604800.0);
+        if (kFormat == 10 && store->ephemerides) {
+            sitavo::SystemSettings settings;
+            sitavo::Engine engine(*store, settings);
+            for (int i = 1; i <= sitavo::kLastSatIndex; ++i) {
+                const auto& list = store->ephemerides->of(i);
+                if (list.empty() || !(std::fabs(list.front().referenceEpoch) < 1e10)) continue;
+                const auto t0 = sitavo::EngineTime(list.front().referenceEpoch);
+                sitavo::Ecef p;
+                for (sitavo::EngineTime dt : {0, 1234, -4321, 86400}) engine.satellitePosition(t0 + dt, i, p);
+            }
+        }
         std::string text;
         if (sitavo::formatNative(*store, text)) sitavo::readNativeText(text, *buffer);
     }

@@ -1,5 +1,7 @@
 #include "sitavo/almanac_age.h"
 
+#include "sitavo/ephemeris.h"
+
 #include "kernova/time_text.h"
 
 #include <algorithm>
@@ -60,6 +62,19 @@ AlmanacAge almanacAge(const AlmanacStore& store, const SystemSettings& settings,
     age.referenceEpoch = almanacReferenceEpoch(store, settings);
     if (age.referenceEpoch) age.ageS = spanStart - *age.referenceEpoch;
     return age;
+}
+
+std::optional<EphemerisReach> ephemerisReach(const AlmanacStore& store, double spanStart, double spanEnd)
+{
+    if (!store.ephemerides) return std::nullopt;
+    const std::optional<std::array<double, 2>> covered = store.ephemerides->coverage();
+    if (!covered) return std::nullopt;
+    EphemerisReach reach;
+    reach.coverageStart = (*covered)[0];
+    reach.coverageEnd = (*covered)[1];
+    reach.beforeS = std::max(0.0, reach.coverageStart - spanStart);
+    reach.afterS = std::max(0.0, spanEnd - reach.coverageEnd);
+    return reach;
 }
 
 int gpsWeekOf(double t)

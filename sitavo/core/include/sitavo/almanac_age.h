@@ -41,6 +41,22 @@ struct AlmanacAge {
 /// engine time].
 AlmanacAge almanacAge(const AlmanacStore& store, const SystemSettings& settings, double spanStart);
 
+/// How far a span reaches past the time the store's broadcast ephemerides
+/// cover (their records widened by each system's validity window). Positions
+/// there are still forecast from the nearest record.
+struct EphemerisReach {
+    double coverageStart = 0; ///< [s of GPS time]
+    double coverageEnd = 0;   ///< [s of GPS time]
+    double beforeS = 0;       ///< span start before the coverage [s], 0 when inside
+    double afterS = 0;        ///< span end after the coverage [s], 0 when inside
+
+    bool outside() const { return beforeS > 0 || afterS > 0; }
+};
+
+/// @brief The reach of a span [s of engine time] past the store's ephemerides;
+/// nothing when the store has none.
+std::optional<EphemerisReach> ephemerisReach(const AlmanacStore& store, double spanStart, double spanEnd);
+
 /// @brief The GPS week of a time [s since 1980-01-06].
 int gpsWeekOf(double t);
 
