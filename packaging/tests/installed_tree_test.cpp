@@ -302,6 +302,16 @@ TEST_F(DebianPackage, NamesTheSuiteItsVersionAndWhatItNeeds)
     EXPECT_TRUE(contains(field("Description"), "GNSS")) << field("Description");
 }
 
+TEST_F(DebianPackage, InstallsWithAptOnThisSystem)
+{
+    // apt resolves every dependency (a misspelt or missing package name fails
+    // here) without installing anything.
+    if (!fs::exists("/usr/bin/apt-get")) GTEST_SKIP() << "no apt-get";
+    const installtest::Run apt = installtest::runHere({"/usr/bin/apt-get", "install", "--simulate", "-q", package_});
+    EXPECT_EQ(apt.status, 0) << installtest::describe(apt);
+    EXPECT_TRUE(contains(apt.out, "Inst sitavo (" SITAVO_VERSION)) << apt.out;
+}
+
 TEST_F(DebianPackage, HoldsNothingOutsideUsr)
 {
     const installtest::Run list = installtest::runHere({"/usr/bin/dpkg-deb", "--contents", package_});
