@@ -65,9 +65,12 @@ MainJob runMainJob(const std::string& binFolder, const std::string& tag)
     MainJob job;
     job.home = installtest::newUserFolder(tag + "-home");
     job.work = installtest::newUserFolder(tag + "-work");
+    // A session's own runtime folder, private as the system makes it.
+    const std::string runtime = installtest::newUserFolder(tag + "-runtime");
+    fs::permissions(runtime, fs::perms::owner_all);
     const std::vector<std::string> env = {
         "HOME=" + job.home, "PATH=/usr/bin:/bin", "LANG=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
-        "TMPDIR=" + installtest::newUserFolder(tag + "-tmp")};
+        "TMPDIR=" + installtest::newUserFolder(tag + "-tmp"), "XDG_RUNTIME_DIR=" + runtime};
     const std::string cli = binFolder + "/sitavo-cli";
     job.summary = installtest::run(withSpan({cli, "dop", "--summary"}), env, job.work);
     job.report = installtest::run(withSpan({cli, "report", "--kind", "dops", "--out", "dops"}), env, job.work);
