@@ -5,6 +5,7 @@
 
 #include "dialogs/dlg_city.h"
 #include "dialogs/dlg_station.h"
+#include "dialogs/dlg_station_sel.h"
 #include "dialogs/span_fields.h"
 #include "dialogs/dialog_exchange.h"
 #include "resources.h"
@@ -18,11 +19,13 @@
 #include "kernova/mtime.h"
 #include "kernova/pos_edit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -30,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <map>
 
 namespace sitavo::app::test {
 namespace {
@@ -54,6 +58,51 @@ void leaveField(QWidget* field)
 {
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(field, &leave);
+}
+
+/// @brief The texts of a dialog's buttons and of its labels that lead to a
+/// field, by the Alt+letter key that reaches them.
+std::map<std::string, std::vector<std::string>> mnemonicsOf(const QWidget& dialog)
+{
+    std::map<std::string, std::vector<std::string>> byKey;
+    auto add = [&](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) byKey[key.toString().toStdString()].push_back(text.toStdString());
+    };
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() != nullptr) add(label->text());
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) add(button->text());
+    return byKey;
+}
+
+TEST_F(AppTest, EveryAltKeyOfTheStationDialogsReachesOneControl)
+{
+    // An Alt+letter shared by two controls only moves the focus between them
+    // (Alt+C reached the cut-off field instead of pressing "Carte...").
+    start();
+    std::vector<std::pair<std::string, std::map<std::string, std::vector<std::string>>>> dialogs;
+    for (int command : {cmd::kStation, cmd::kMultistation}) {
+        answerDialog([&](QDialog& d) {
+            dialogs.emplace_back(d.windowTitle().toStdString(), mnemonicsOf(d));
+            clickButton(d, "cancel");
+            return d.result();
+        });
+        trigger(command);
+    }
+    kernova::CCityList cities;
+    CDlgCity city(nullptr, cities, "Lyon");
+    dialogs.emplace_back(city.windowTitle().toStdString(), mnemonicsOf(city));
+    CDlgStationSel selection(nullptr, {"Lyon"}, {});
+    dialogs.emplace_back(selection.windowTitle().toStdString(), mnemonicsOf(selection));
+    ASSERT_EQ(dialogs.size(), 4u);
+    for (const auto& [caption, keys] : dialogs) {
+        EXPECT_FALSE(keys.empty()) << caption;
+        for (const auto& [key, texts] : keys) {
+            std::string all;
+            for (const std::string& t : texts) all += " [" + t + "]";
+            EXPECT_EQ(texts.size(), 1u) << caption << ": " << key << all;
+        }
+    }
 }
 
 TEST_F(AppTest, StationTypedIntoTheDialogBecomesTheProgramsStation)

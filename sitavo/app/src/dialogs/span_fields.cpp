@@ -125,7 +125,7 @@ CSpanFields::CSpanFields(QWidget* parent) : QWidget(parent)
     dateLabel->setBuddy(date_);
     auto* timeLabel = new QLabel(QStringLiteral("&Heure de début :"), span);
     timeLabel->setBuddy(time_);
-    auto* durationLabel = new QLabel(QStringLiteral("D&urée (h) :"), span);
+    auto* durationLabel = new QLabel(QStringLiteral("Du&rée (h) :"), span);
     durationLabel->setBuddy(duration_);
     auto* intervalLabel = new QLabel(QStringLiteral("&Intervalle (min) :"), span);
     intervalLabel->setBuddy(interval_);
