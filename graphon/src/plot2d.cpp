@@ -362,6 +362,24 @@ int CPlot2D::AddMarker(int index, double x, double y, int markerKind, const char
     return 1;
 }
 
+int CPlot2D::SetRaster(const std::uint32_t* argb, int columns, int rows, double xLow, double xHigh, double yLow,
+                       double yHigh)
+{
+    if (argb == nullptr || columns <= 0 || rows <= 0) {
+        state_.raster.clear();
+        state_.rasterColumns = state_.rasterRows = 0;
+    } else {
+        if (long(columns) * long(rows) > graphon::kMaxRasterCells || !(xLow < xHigh) || !(yLow < yHigh)) return 0;
+        state_.raster.assign(argb, argb + size_t(columns) * size_t(rows));
+        state_.rasterColumns = columns;
+        state_.rasterRows = rows;
+        const double edges[4] = {xLow, xHigh, yLow, yHigh};
+        std::copy(std::begin(edges), std::end(edges), std::begin(state_.rasterEdges));
+    }
+    cacheDirty_ = true;
+    return 1;
+}
+
 int CPlot2D::AddPoints(int index, const double* xs, int xCount, const double* ys, int yCount)
 {
     Curve* c = state_.curves.get(index);

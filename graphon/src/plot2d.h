@@ -92,6 +92,8 @@ public:
     int RenderToFile(const char* path, int width, int height) override;
     int AddMarker(int index, double x, double y, int markerKind, const char* label, int markerValue) override;
     int PaintPage(QPainter* painter, double width, double height) override;
+    int SetRaster(const std::uint32_t* argb, int columns, int rows, double xLow, double xHigh, double yLow,
+                  double yHigh) override;
 
     /// @brief The plot's state (read by tests and the drawing routine).
     const PlotState& state() const { return state_; }

@@ -905,6 +905,21 @@ void paintLegendAndTexts(QPainter& p, const PlotState& st, const Frame& f)
     }
 }
 
+// The coloured cells, each a sharp rectangle (no smoothing between values).
+void paintRaster(QPainter& p, const PlotState& st, const Frame& f)
+{
+    if (st.raster.empty()) return;
+    const QImage image(reinterpret_cast<const uchar*>(st.raster.data()), st.rasterColumns, st.rasterRows,
+                       st.rasterColumns * 4, QImage::Format_ARGB32);
+    const double(&e)[4] = st.rasterEdges;
+    const QRectF target(f.toPixel(e[0], e[3]), f.toPixel(e[1], e[2]));
+    p.save();
+    p.setClipRect(f.area);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target, image);
+    p.restore();
+}
+
 void paintStatistics(QPainter& p, const PlotState& st, const Frame& f)
 {
     if (f.stats.empty()) return;
@@ -942,6 +957,7 @@ void paintPlot(QPainter& p, const PlotState& st, const Frame& f, const QImage* b
         paintSkyBackground(p, st, f);
     } else {
         if (background != nullptr) p.drawImage(f.area, *background);
+        paintRaster(p, st, f);
         paintGrid(p, st, f);
     }
 

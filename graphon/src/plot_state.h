@@ -28,6 +28,11 @@ struct PlotState {
     PlotState();
 
     PlotSettings settings;
+    /// Coloured cells over the background (SetRaster): 0xAARRGGBB by row from the top.
+    std::vector<std::uint32_t> raster;
+    int rasterColumns = 0;
+    int rasterRows = 0;
+    double rasterEdges[4] = {}; ///< xLow, xHigh, yLow, yHigh in plot coordinates
     int mode = 1; ///< creation mode of the factory
     PlotColours colours;
     PlotMarkStyle markStyle;

@@ -102,4 +102,18 @@ void finishStandardOutput()
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw Failure("the output could not be written");
 }
 
+void parseSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0, used = 0;
+    char x = 0;
+    const bool ok = std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &used) == 3 && (x == 'x' || x == 'X') &&
+                    static_cast<size_t>(used) == text.size() && text.find_first_of("+- ") == std::string::npos;
+    if (!ok) throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT in pixels, e.g. 1200x800");
+    if (w < kMinSidePx || h < kMinSidePx || w > kMaxSidePx || h > kMaxSidePx)
+        throw UsageError("--size: width and height lie within " + std::to_string(kMinSidePx) + ".." +
+                         std::to_string(kMaxSidePx) + " pixels");
+    width = w;
+    height = h;
+}
+
 } // namespace sitavo::cli

@@ -25,6 +25,16 @@ public:
 /// not all be written (a full disk, a closed pipe).
 void finishStandardOutput();
 
+/// Default size of a drawn file and the limits of --size [px].
+inline constexpr int kDefaultWidthPx = 1200;
+inline constexpr int kDefaultHeightPx = 800;
+inline constexpr int kMinSidePx = 16;    // what the plot renders at least ...
+inline constexpr int kMaxSidePx = 16384; // ... and at most
+
+/// @brief The value of --size, "WxH" with whole pixels within the limits;
+/// UsageError naming --size otherwise.
+void parseSize(const std::string& text, int& width, int& height);
+
 class Arguments {
 public:
     /// @brief Splits `args`; `valueOptions` take a value, `switches` do not

@@ -9,6 +9,7 @@
 
 #include "sitavo/grid/grid_files.h"
 
+
 #include <cstdio>
 
 namespace sitavo::cli {
@@ -19,7 +20,8 @@ std::string usage()
     return std::string("usage: sitavo-cli grid --almanac FILE... [--res DEG] [--bbox S,W,N,E] [--height M]\n"
                        "                       [--cutoff DEG] [--start YYYY-MM-DDTHH:MM[:SS]] [--hours H] [--step S]\n"
                        "                       [--systems LIST] [--channels N] [--pdop-limit X] [--all-dops]\n"
-                       "                       [--threads N] [--out FILE.csv|.geojson]...\n"
+                       "                       [--threads N] [--out FILE.csv|.geojson|.png|.svg|.pdf]...\n"
+                       "                       [--map pdop|availability|visible] [--size WxH]\n"
                        "\n"
                        "For every point of a latitude/longitude grid over the span: the fewest, mean\n"
                        "and most visible satellites, the mean and largest PDOP and the share of the\n"
@@ -29,27 +31,16 @@ std::string usage()
                        "standard output.\n"
                        "\n") +
            kGridUsage +
-           "  --out FILE          a file to write, its kind by its extension: .csv or .geojson\n"
-           "                      (one Point feature per grid point with the CSV's figures);\n"
-           "                      repeat for more files; each is written whole or not at all\n"
-           "\n" +
+           gridOutputUsage() + "\n" +
            kAlmanacOptionUsage;
 }
 
 int runGrid(const std::vector<std::string>& argv)
 {
-    std::vector<std::string> options = gridOptions();
-    options.push_back("out");
-    const Arguments args(argv, options, gridSwitches());
+    const Arguments args(argv, gridOptions(), gridSwitches());
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
-    const std::vector<GridOutput> outputs = gridOutputs(args, {GridOutput::Csv, GridOutput::GeoJson});
     GridRun run(args);
-    const std::vector<grid::PointStats> stats = run.compute();
-    if (outputs.empty()) {
-        if (!grid::writeGridCsv(stdout, run.area(), stats, run.allDops())) throw Failure("cannot write the CSV");
-        finishStandardOutput();
-    }
-    for (const GridOutput& out : outputs) run.write(out, stats);
+    run.writeOutputs(run.compute());
     run.reportOrbitFailures();
     return kExitOk;
 }

@@ -8,8 +8,6 @@
 #include "cli_command.h"
 #include "grid_run.h"
 
-#include "sitavo/grid/grid_files.h"
-
 #include <mpi.h>
 
 #include <algorithm>
@@ -26,7 +24,8 @@ namespace {
 const char* const kUsageHead =
     "usage: mpirun [-np N] [--hostfile FILE] sitavo-grid-mpi --almanac FILE... [--res DEG] [--bbox S,W,N,E]\n"
     "              [--height M] [--cutoff DEG] [--start ...] [--hours H] [--step S] [--systems LIST]\n"
-    "              [--channels N] [--pdop-limit X] [--all-dops] [--threads N] [--out FILE.csv|.geojson]...\n"
+    "              [--channels N] [--pdop-limit X] [--all-dops] [--threads N] [--out FILE]...\n"
+    "              [--map pdop|availability|visible] [--size WxH]\n"
     "\n"
     "The figures of \"sitavo-cli grid\" computed by the processes of an MPI job: each\n"
     "takes a share of the grid's points, rank 0 gathers them and writes the files\n"
@@ -52,11 +51,9 @@ int ranksOnThisNode()
 
 int run(int rank, int ranks, const std::vector<std::string>& argv)
 {
-    std::vector<std::string> options = gridOptions();
-    options.push_back("out");
+    const std::vector<std::string> options = gridOptions();
     const Arguments args(argv, options, gridSwitches());
     if (!args.positional().empty()) throw UsageError("unexpected argument '" + args.positional()[0] + "'");
-    const std::vector<GridOutput> outputs = gridOutputs(args, {GridOutput::Csv, GridOutput::GeoJson});
 
     std::vector<std::string> own = argv;
     if (!args.has("threads")) {
@@ -105,11 +102,7 @@ int run(int rank, int ranks, const std::vector<std::string>& argv)
     gathered = true;
 
     if (rank != 0) return kExitOk;
-    if (outputs.empty()) {
-        if (!grid::writeGridCsv(stdout, grid.area(), all, grid.allDops())) throw Failure("cannot write the CSV");
-        finishStandardOutput();
-    }
-    for (const GridOutput& out : outputs) grid.write(out, all);
+    grid.writeOutputs(all);
     grid.reportOrbitFailures();
     return kExitOk;
 }
@@ -131,7 +124,8 @@ int main(int argc, char** argv)
     // failure before the computation happens on all of them: rank 0 tells it.
     try {
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-            if (rank == 0) std::printf("%s%s%s", kUsageHead, kGridUsage, kAlmanacOptionUsage);
+            if (rank == 0)
+                std::printf("%s%s%s\n%s", kUsageHead, kGridUsage, gridOutputUsage().c_str(), kAlmanacOptionUsage);
         } else {
             status = run(rank, ranks, args);
         }

@@ -4,6 +4,9 @@
 #include "station_options.h"
 
 #include "sitavo/grid/grid_files.h"
+#if SITAVO_CLI_GRID_MAPS
+#include "grid_map_output.h"
+#endif
 
 #include "platform/atomic_file.h"
 
@@ -11,6 +14,10 @@
 #include <cctype>
 #include <cstdio>
 #include <thread>
+
+#ifndef SITAVO_CLI_GRID_MAPS
+#define SITAVO_CLI_GRID_MAPS 0
+#endif
 
 namespace sitavo::cli {
 
@@ -55,8 +62,8 @@ std::string lowerExtension(const std::string& path)
 
 std::vector<std::string> gridOptions()
 {
-    return {"res",     "bbox",  "height",   "cutoff",     "start",   "hours", "step",
-            "systems", "channels", "almanac", "pdop-limit", "threads"};
+    return {"res",      "bbox",    "height",     "cutoff",  "start", "hours", "step", "systems",
+            "channels", "almanac", "pdop-limit", "threads", "out",   "map",   "size"};
 }
 
 std::vector<std::string> gridSwitches()
@@ -92,8 +99,46 @@ std::vector<GridOutput> gridOutputs(const Arguments& args, const std::vector<Gri
     return outputs;
 }
 
+bool drawsGridMaps()
+{
+    return SITAVO_CLI_GRID_MAPS != 0;
+}
+
+std::string gridOutputUsage()
+{
+    std::string text =
+        "  --out FILE          a file to write, its kind by its extension: .csv, .geojson\n"
+        "                      (one Point feature per grid point with the CSV's figures)";
+    if (!drawsGridMaps())
+        return text + ";\n                      repeat for more files; each is written whole or not at all\n";
+    return text + ",\n"
+                  "                      or a map .png, .svg or .pdf; repeat for more files; each\n"
+                  "                      is written whole or not at all\n"
+                  "Maps: the world map with every grid point's cell coloured by a scale named in\n"
+                  "the legend:\n"
+                  "  --map pdop|availability|visible\n"
+                  "                      mean PDOP (default), share of the epochs with PDOP at most the\n"
+                  "                      limit, or the fewest visible satellites\n"
+                  "  --size WxH          width and height in pixels (default 1600x900)\n";
+}
+
 GridRun::GridRun(const Arguments& args)
 {
+    if (drawsGridMaps()) {
+        outputs_ = gridOutputs(args, {GridOutput::Csv, GridOutput::GeoJson, GridOutput::Png, GridOutput::Svg,
+                                      GridOutput::Pdf});
+    } else {
+        outputs_ = gridOutputs(args, {GridOutput::Csv, GridOutput::GeoJson});
+        if (args.has("map") || args.has("size")) throw UsageError("--map and --size draw maps, which this program does not");
+    }
+    if (std::optional<std::string> name = args.value("map")) {
+        const std::optional<grid::MapQuantity> q = grid::mapQuantityFromName(*name);
+        if (!q) throw UsageError("--map: '" + *name + "' is not pdop, availability or visible");
+        map_.quantity = *q;
+    }
+    if (std::optional<std::string> size = args.value("size")) parseSize(*size, map_.width, map_.height);
+    map_.almanacFiles = args.values("almanac");
+
     settings_ = runSettings(args);
     if (std::optional<std::string> box = args.value("bbox")) {
         std::string error;
@@ -138,7 +183,24 @@ std::vector<grid::PointStats> GridRun::compute(std::int64_t first, std::int64_t 
                              });
 }
 
-void GridRun::write(const GridOutput& out, const std::vector<grid::PointStats>& stats)
+void GridRun::writeOutputs(const std::vector<grid::PointStats>& stats)
+{
+    if (outputs_.empty()) {
+        if (!grid::writeGridCsv(stdout, area_, stats, allDops_)) throw Failure("cannot write the CSV");
+        finishStandardOutput();
+    }
+    for (const GridOutput& out : outputs_) {
+        if (out.kind == GridOutput::Csv || out.kind == GridOutput::GeoJson) {
+            writeFile(out, stats);
+            continue;
+        }
+#if SITAVO_CLI_GRID_MAPS
+        writeGridMap(*this, out, stats, map_);
+#endif
+    }
+}
+
+void GridRun::writeFile(const GridOutput& out, const std::vector<grid::PointStats>& stats)
 {
     platform::AtomicFileWriter file(out.path);
     std::string error;
@@ -147,7 +209,7 @@ void GridRun::write(const GridOutput& out, const std::vector<grid::PointStats>& 
     switch (out.kind) {
     case GridOutput::Csv: ok = grid::writeGridCsv(file.stream(), area_, stats, allDops_); break;
     case GridOutput::GeoJson: ok = grid::writeGridGeoJson(file.stream(), area_, stats, allDops_); break;
-    default: throw Failure("cannot write " + out.path + ": no writer for this kind of file");
+    default: break;
     }
     if (!ok || !file.commit(&error))
         throw Failure("cannot write " + out.path + (error.empty() ? std::string() : ": " + error));

@@ -4,6 +4,7 @@
 // same plot contents as the program's views, and drawn into the file.
 #include "arguments.h"
 #include "cli_command.h"
+#include "plot_host.h"
 #include "station_options.h"
 
 #include "almanac_options.h"
@@ -24,9 +25,6 @@
 #include "kernova/ttime.h"
 #include "platform/folders.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -38,10 +36,6 @@ namespace {
 
 /// Cut-off of the station of an observation file unless --cutoff gives another [deg].
 constexpr std::int32_t kDefaultObservationCutoffDeg = 10;
-constexpr int kDefaultWidthPx = 1200;
-constexpr int kDefaultHeightPx = 800;
-constexpr int kMinSidePx = 16;    // what the plot renders at least ...
-constexpr int kMaxSidePx = 16384; // ... and at most
 
 std::string usage()
 {
@@ -83,49 +77,6 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 
-// "WxH" with whole pixels within the limits.
-void parseSize(const std::string& text, int& width, int& height)
-{
-    int w = 0, h = 0, used = 0;
-    char x = 0;
-    const bool ok = std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &used) == 3 && (x == 'x' || x == 'X') &&
-                    static_cast<size_t>(used) == text.size() && text.find_first_of("+- ") == std::string::npos;
-    if (!ok) throw UsageError("--size: '" + text + "' is not WIDTHxHEIGHT in pixels, e.g. 1200x800");
-    if (w < kMinSidePx || h < kMinSidePx || w > kMaxSidePx || h > kMaxSidePx)
-        throw UsageError("--size: width and height lie within " + std::to_string(kMinSidePx) + ".." +
-                         std::to_string(kMaxSidePx) + " pixels");
-    width = w;
-    height = h;
-}
-
-// Qt's notice that it chose a runtime folder itself says nothing to the user.
-void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
-}
-
-// The widget application of the run, on the offscreen platform unless told otherwise.
-QApplication& application()
-{
-    qInstallMessageHandler(quietMessages);
-    static int argc = 1;
-    static char name[] = "sitavo-cli";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// A plot of the plotting component, released with this object.
-struct PlotHandle {
-    Graphon* plot = nullptr;
-    ~PlotHandle()
-    {
-        if (plot != nullptr) plot->Release();
-    }
-};
-
 int runPlot(const std::vector<std::string>& argv)
 {
     std::vector<std::string> options = computationOptions();
@@ -162,15 +113,8 @@ int runPlot(const std::vector<std::string>& argv)
     }
     Computation run(args, obsStation ? &*obsStation : nullptr);
 
-    application();
-    QWidget parent; // never shown: the plot renders into the file
-    parent.resize(width, height);
-    kernova::mainInterMan().SetModuleName(GraphonFactory::kInterfaceId, "graphon.dll");
-    auto* factory = static_cast<GraphonFactory*>(kernova::mainRoot().GetInterface(GraphonFactory::kInterfaceId));
-    if (factory == nullptr) throw Failure("the plotting component (graphon.dll) is not available");
-    PlotHandle handle;
-    handle.plot = factory->CreateFill(1, &parent);
-    if (handle.plot == nullptr) throw Failure("the plotting component could not make a plot");
+    HostedPlot hosted(width, height);
+    Graphon* const plot = &hosted.plot();
 
     // The plots' x values are clock times of the station: the time axis shows
     // them without an offset.
@@ -188,7 +132,7 @@ int runPlot(const std::vector<std::string>& argv)
             plots::informationLines(plots::describe(run.calc(), run.store(), run.settings(), args.values("almanac")));
 
     plots::CalcPlotSource source(run.calc());
-    plots::PlotView view(*handle.plot, *spec);
+    plots::PlotView view(*plot, *spec);
     Progress progress(run.span().count);
     const plots::FillResult result = view.fill(source, viewOptions, [&](std::int64_t done, std::int64_t) {
         progress.step(done);
@@ -199,7 +143,7 @@ int runPlot(const std::vector<std::string>& argv)
                      result.noRoom, graphon::kMaxCurves);
     run.reportOrbitFailures();
 
-    if (handle.plot->RenderToFile(out.c_str(), width, height) != 1)
+    if (plot->RenderToFile(out.c_str(), width, height) != 1)
         throw Failure("cannot write " + out);
     std::printf("%s: %s, %d x %d pixels, %d %s", out.c_str(), plots::viewName(*spec).c_str(), width, height,
                 result.curves, result.curves == 1 ? "curve" : "curves");

@@ -398,10 +398,23 @@ public:
     /// the top left of the painter's device (begun by the caller: pages of one
     /// print job or PDF file). 1, or 0 when the painter is not active.
     virtual int PaintPage(QPainter* painter, double width, double height) = 0;
+    /// @brief (slot 57) A picture of coloured cells (a map of values) drawn over the
+    /// background picture and under the grid lines and curves: `columns` x `rows`
+    /// colours 0xAARRGGBB (alpha 0 leaves a cell clear), row 0 at the top; its edges
+    /// are xLow..xHigh and yLow..yHigh in plot coordinates and it is clipped to the
+    /// plot area. Null colours or a size of 0 remove it. 1, or 0 for a size over
+    /// kMaxRasterCells cells or edges that are not increasing.
+    virtual int SetRaster(const std::uint32_t* argb, int columns, int rows, double xLow, double xHigh,
+                          double yLow, double yHigh) = 0;
 
 protected:
     ~Graphon() = default;
 };
+
+namespace graphon {
+/// Most cells a raster of SetRaster may hold.
+inline constexpr long kMaxRasterCells = 16L * 1024 * 1024;
+} // namespace graphon
 
 /// The factory of plots (interface id 320, one static object).
 class GraphonFactory : public IXUnknown {

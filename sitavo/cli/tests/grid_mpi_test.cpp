@@ -1,5 +1,6 @@
 // sitavo-grid-mpi under mpirun with two ranks on this machine writes the same
-// bytes as "sitavo-cli grid" in one process: to standard output and to files,
+// bytes as "sitavo-cli grid" in one process: to standard output and to files
+// (CSV, GeoJSON and a PNG map),
 // for a world grid and for a grid of fewer points than ranks; a bad option is
 // told once and ends every rank with status 2, an unreadable almanac ends them with 1.
 #include "cli_runner.h"
@@ -62,14 +63,18 @@ TEST_F(GridMpi, TwoRanksWriteWhatOneProcessWrites)
         EXPECT_EQ(two.out, one.out);
 
         std::vector<std::string> files = c.args;
-        files.insert(files.end(), {"--out", folder + "/m.csv", "--out", folder + "/m.geojson"});
+        files.insert(files.end(), {"--out", folder + "/m.csv", "--out", folder + "/m.geojson", "--out",
+                                   folder + "/m.png", "--size", "400x250"});
         const CliRun written = mpi(grid(files));
         ASSERT_EQ(written.status, 0) << written.err;
         EXPECT_EQ(readText(folder + "/m.csv"), one.out);
-        std::vector<std::string> json = single;
-        json.insert(json.end(), {"--out", folder + "/s.geojson"});
-        ASSERT_EQ(runCli(grid(json)).status, 0);
+        std::vector<std::string> more = single;
+        more.insert(more.end(), {"--out", folder + "/s.geojson", "--out", folder + "/s.png", "--size", "400x250"});
+        const CliRun alone = runCli(grid(more));
+        ASSERT_EQ(alone.status, 0) << alone.err;
         EXPECT_EQ(readText(folder + "/m.geojson"), readText(folder + "/s.geojson"));
+        EXPECT_FALSE(readText(folder + "/s.png").empty());
+        EXPECT_EQ(readText(folder + "/m.png"), readText(folder + "/s.png"));
     }
 }
 

@@ -268,14 +268,7 @@ void PlotView::configureAxes(PlotSource& source)
         setSkyFrame(s, mask_.data(), any ? kMaskPainted : 0); // painted, not edited
         break;
     }
-    case ViewKind::World: {
-        s.plotKind = graphon::kPlotKindSimple;
-        s.xAxis.timeAxis = 0;
-        fixedRange(s.xAxis, -kDateLineDeg, kDateLineDeg);
-        fixedRange(s.yAxis, -90.0, 90.0);
-        s.xAxis.intervals = s.yAxis.intervals = kWorldIntervals;
-        break;
-    }
+    case ViewKind::World: setWorldAxes(s); break;
     }
     plot_.SetSettings(s, 0);
 }
@@ -324,18 +317,7 @@ FillResult PlotView::recompute(PlotSource& source, const ViewOptions& options, c
     plot_.GetSettings(&s);
     copyText(s.secondText, sizeof s.secondText, options.secondText);
     graphon::featureFlag(s, graphon::kFeatureLegend) = options.showLegend ? 1 : 0;
-    if (spec_.kind == ViewKind::World) {
-        std::string picture;
-        const std::string folder = withSlash(options.programFolder);
-        if (!folder.empty()) {
-            if (fileExists(folder + "Bitmaps/World1.bmp"))
-                picture = folder + "Bitmaps/World1.bmp";
-            else if (fileExists(folder + "World1.bmp"))
-                picture = folder + "World1.bmp";
-        }
-        copyText(s.backgroundPicture, sizeof s.backgroundPicture,
-                 picture.size() < sizeof s.backgroundPicture ? picture : std::string());
-    }
+    if (spec_.kind == ViewKind::World) setWorldPicture(s, worldPicture(options.programFolder));
     plot_.SetSettings(s, 0);
 
     // A receiver's tracking belongs to one place: a multistation has none.
@@ -678,6 +660,30 @@ void PlotView::fillWorld(Work& w)
         }
         colours.advance();
     }
+}
+
+std::string worldPicture(const std::string& programFolder)
+{
+    const std::string folder = withSlash(programFolder);
+    if (folder.empty()) return {};
+    if (fileExists(folder + "Bitmaps/World1.bmp")) return folder + "Bitmaps/World1.bmp";
+    if (fileExists(folder + "World1.bmp")) return folder + "World1.bmp";
+    return {};
+}
+
+void setWorldPicture(PlotSettings& s, const std::string& picture)
+{
+    copyText(s.backgroundPicture, sizeof s.backgroundPicture,
+             picture.size() < sizeof s.backgroundPicture ? picture : std::string());
+}
+
+void setWorldAxes(PlotSettings& s)
+{
+    s.plotKind = graphon::kPlotKindSimple;
+    s.xAxis.timeAxis = 0;
+    fixedRange(s.xAxis, -kDateLineDeg, kDateLineDeg);
+    fixedRange(s.yAxis, -90.0, 90.0);
+    s.xAxis.intervals = s.yAxis.intervals = kWorldIntervals;
 }
 
 } // namespace sitavo::plots

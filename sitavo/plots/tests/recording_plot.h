@@ -208,6 +208,7 @@ public:
         return 1;
     }
     int PaintPage(QPainter*, double, double) override { return 0; }
+    int SetRaster(const std::uint32_t*, int, int, double, double, double, double) override { return 1; }
 };
 
 /// A computation whose answers are functions of (clock time, SatIndex).

@@ -179,4 +179,13 @@ private:
     std::array<double, kMaskSectors> mask_{}; ///< the sky plot's mask; the plot holds its address
 };
 
+/// @brief The world map's picture in a program folder: Bitmaps/World1.bmp, else
+/// World1.bmp; empty when neither is there.
+std::string worldPicture(const std::string& programFolder);
+/// @brief Sets the background picture of the settings (none when the path does not fit).
+void setWorldPicture(PlotSettings& settings, const std::string& picture);
+/// @brief The axes of a world map: longitude -180..180 and latitude -90..90 [deg],
+/// six tick intervals each.
+void setWorldAxes(PlotSettings& settings);
+
 } // namespace sitavo::plots
