@@ -19,7 +19,8 @@ std::string usage()
 {
     return std::string("usage: sitavo-cli grid --almanac FILE... [--res DEG] [--bbox S,W,N,E] [--height M]\n"
                        "                       [--cutoff DEG] [--start YYYY-MM-DDTHH:MM[:SS]] [--hours H] [--step S]\n"
-                       "                       [--systems LIST] [--channels N] [--pdop-limit X] [--all-dops]\n"
+                       "                       [--systems LIST] [--channels N] [--exclude LABELS] [--pdop-limit X]\n"
+                       "                       [--all-dops]\n"
                        "                       [--threads N] [--out FILE.csv|.geojson|.png|.svg|.pdf]...\n"
                        "                       [--map pdop|availability|visible] [--size WxH]\n"
                        "\n"

@@ -36,6 +36,7 @@ const char* const kGridUsage =
     "Satellites:\n"
     "  --systems LIST      systems taking part, of GPS,GLO,GAL,COM,SBAS,QZS,IRN (default: Sitavo.ini)\n"
     "  --channels N        receiver channels, 0 switches the filter off (default: Sitavo.ini)\n"
+    "  --exclude LABELS    satellites switched off for the run, for example G05,R12,E24\n"
     "Figures:\n"
     "  --pdop-limit X      PDOP at or below which an epoch is good (default 6)\n"
     "  --all-dops          also the mean and largest GDOP, HDOP and VDOP\n"
@@ -63,7 +64,7 @@ std::string lowerExtension(const std::string& path)
 std::vector<std::string> gridOptions()
 {
     return {"res",      "bbox",    "height",     "cutoff",  "start", "hours", "step", "systems",
-            "channels", "almanac", "pdop-limit", "threads", "out",   "map",   "size"};
+            "channels", "almanac", "pdop-limit", "threads", "out",   "map",   "size", "exclude"};
 }
 
 std::vector<std::string> gridSwitches()
@@ -164,6 +165,7 @@ GridRun::GridRun(const Arguments& args)
     allDops_ = args.has("all-dops");
 
     store_ = loadAlmanacOption(args, double(span.startClock));
+    if (std::optional<std::string> list = args.value("exclude")) excludeSatellites(*store_, *list);
     warnAboutAlmanacAge(*store_, settings_, double(span.startClock),
                         double(span.startClock) + double(span.step) * double(std::max<std::int64_t>(span.count - 1, 0)));
     engine_ = std::make_unique<Engine>(*store_, settings_);

@@ -92,6 +92,26 @@ const Place kPlaces[] = {
     {"inside a regional grid", "40,-5,52,10", "2.5", "47.5", "5", "15"},
 };
 
+// Satellites switched off for the run: the grid and dop agree without them.
+TEST_F(GridCli, ExcludedSatellitesAsInDop)
+{
+    const std::vector<std::string> exclude = {"--exclude", "G05,G12,G30"};
+    auto with = [&](std::vector<std::string> a) {
+        a.insert(a.end(), exclude.begin(), exclude.end());
+        return span(a);
+    };
+    const CliRun grid = runCli(with({"grid", "--bbox", "45,5,45,5", "--res", "1", "--pdop-limit", "1000"}));
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    const CliRun all = runCli(span({"grid", "--bbox", "45,5,45,5", "--res", "1", "--pdop-limit", "1000"}));
+    EXPECT_NE(grid.out, all.out) << "three satellites fewer change the figures";
+    const CliRun dop = runCli(with({"dop", "--summary", "--lat", "45", "--lon", "5"}));
+    ASSERT_EQ(dop.status, 0) << dop.err;
+    const auto row = rowsByPlace(grid.out).at("45 5");
+    const auto summary = summaryRows(dop.out);
+    EXPECT_EQ(row.at("mean_pdop"), summary.at("pdop").at(2));
+    EXPECT_EQ(row.at("max_visible"), summary.at("total").at(2));
+}
+
 TEST_F(GridCli, PointsEqualTheDopSummaryThere)
 {
     for (const Place& p : kPlaces) {
