@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -196,6 +197,39 @@ TEST_F(AppTest, StationOfAnExistingNameIsOverwrittenAndCancelStoresNothing)
     trigger(cmd::kStation);
     EXPECT_EQ(std::memcmp(service.SelectStation("Alpha", 0)->data(), alpha.data(), StationRecord::kSize), 0);
     EXPECT_EQ(service.CurrentStation()->name(), "Beta");
+}
+
+TEST_F(AppTest, StationRenamedThenAnotherChosenKeepsTheEditsUnderTheTypedName)
+{
+    start();
+    Pontiq& service = *app().stationService();
+    putStation(service, "Alpha", std::pair{10.0, 10.0});
+    putStation(service, "Beta", std::pair{20.0, 20.0});
+    const StationRecord alpha = *service.SelectStation("Alpha", 0);
+    ASSERT_TRUE(writeCurrentName(kWorkModeStation, "Alpha"));
+
+    answerDialog([](QDialog& d) {
+        CDlgStation& dlg = station(d);
+        EXPECT_EQ(dlg.shownStation(), "Alpha");
+        // a new name typed over Alpha's with a new position, then Beta chosen in the list
+        typeInto(dlg.nameField()->lineEdit(), "Gamma");
+        dlg.latitudeField()->lineEdit()->setText("40 00 00 N");
+        const int beta = dlg.nameField()->findText("Beta");
+        dlg.nameField()->setCurrentIndex(beta);
+        emit dlg.nameField()->activated(beta);
+        EXPECT_EQ(dlg.shownStation(), "Beta");
+        EXPECT_NEAR(dlg.latitudeField()->GetPos() * kRadToDeg, 20.0, 1e-9);
+        EXPECT_NE(std::find(dlg.names().begin(), dlg.names().end(), "Gamma"), dlg.names().end());
+        clickButton(d, "ok");
+        return d.result();
+    });
+    trigger(cmd::kStation);
+    EXPECT_EQ(std::memcmp(service.SelectStation("Alpha", 0)->data(), alpha.data(), StationRecord::kSize), 0);
+    const StationRecord* gamma = service.SelectStation("Gamma", 0);
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_NEAR(placeOf(*gamma).latitudeDeg, 40.0, 1e-9);
+    EXPECT_NEAR(placeOf(*gamma).longitudeDeg, 10.0, 1e-9);
+    EXPECT_EQ(readCurrentName(kWorkModeStation), "Beta");
 }
 
 TEST_F(AppTest, StationDeletionRulesAndTheNeighbourShown)

@@ -82,6 +82,8 @@ CDlgStation::CDlgStation(QWidget* parent, StationDialogContext context)
     // (or taken from a city or the map) that equals a station's is the name
     // under which Apply stores the fields, overwriting that station.
     chooseOnlyFromList(ui_->name);
+    connect(ui_->name->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { nameTyped_ = storedStationName(text); });
     ui_->latitude->Initialize(PT_LATITUDE, context_.unit, false);
     ui_->longitude->Initialize(PT_LONGITUDE, context_.unit, false);
     ui_->altitude->Initialize(PT_HEIGHT, context_.unit, true);
@@ -138,6 +140,7 @@ void CDlgStation::showRecord(const StationRecord& record)
     showing_ = true;
     shown_ = record.name();
     base_ = record;
+    nameTyped_.reset();
     const auto at = std::find(names_.begin(), names_.end(), shown_);
     if (at != names_.end()) ui_->name->setCurrentIndex(static_cast<int>(at - names_.begin()));
     ui_->name->setEditText(fieldName(shown_));
@@ -191,11 +194,12 @@ StationRecord CDlgStation::fieldsRecord(const std::string& name) const
     return r;
 }
 
-void CDlgStation::keepEdits()
+void CDlgStation::keepEdits() { keepEditsAs(typedName()); }
+
+void CDlgStation::keepEditsAs(const std::string& name)
 {
     // The record of the typed name: a name of the list is that station (its
     // record is overwritten), another name is a new station.
-    const std::string name = typedName();
     const StationRecord record = fieldsRecord(name);
     if (!inList(name)) {
         names_.push_back(name);
@@ -290,9 +294,18 @@ void CDlgStation::showStation(const std::string& name)
             showing_ = false;
             return;
         }
-        const StationRecord edited = fieldsRecord(shown_);
-        const StationRecord* stored = added_.count(shown_) != 0 ? nullptr : service.SelectStation(shown_, 0);
-        if (pending_.count(shown_) != 0 || stored == nullptr || !sameRecord(*stored, edited)) keepPending(edited);
+        // The list's choice has already replaced the name field's text: the
+        // name the user typed over the shown station's is remembered apart.
+        const std::string typed = nameTyped_ ? *nameTyped_ : std::string();
+        if (!typed.empty() && typed != shown_) {
+            // Fields renamed: they are kept under the typed name (a new station
+            // or the one of that name); the station shown stays as it was.
+            keepEditsAs(typed);
+        } else {
+            const StationRecord edited = fieldsRecord(shown_);
+            const StationRecord* stored = added_.count(shown_) != 0 ? nullptr : service.SelectStation(shown_, 0);
+            if (pending_.count(shown_) != 0 || stored == nullptr || !sameRecord(*stored, edited)) keepPending(edited);
+        }
     }
     showNamed(name);
 }
@@ -353,6 +366,7 @@ void CDlgStation::pickOnMap()
     setEnabled(true);
     if (!picked) return;
     ui_->name->setEditText(fieldName(name));
+    nameTyped_ = typedName();
     ui_->latitude->SetPos(latitudeDeg * kDegToRad);
     ui_->longitude->SetPos(longitudeDeg * kDegToRad);
 }
@@ -367,6 +381,7 @@ void CDlgStation::chooseCity()
     const kernova::CityRecord* city = dialog.run();
     if (city == nullptr) return;
     ui_->name->setEditText(fieldName(city->displayName()));
+    nameTyped_ = typedName();
     ui_->latitude->SetPos(city->latitudeDeg * kDegToRad);
     ui_->longitude->SetPos(city->longitudeDeg * kDegToRad);
     if (!city->timeZone.empty()) ui_->span->proposeZone(city->timeZone);

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ private:
     void showRecord(const StationRecord& record);
     StationRecord fieldsRecord(const std::string& name) const;
     void keepEdits();
+    void keepEditsAs(const std::string& name);
     void keepPending(const StationRecord& record);
     void showNamed(const std::string& name);
     bool storePending();
@@ -101,6 +103,7 @@ private:
     std::vector<std::string> pendingOrder_;        ///< in the order of their first edit
     std::set<std::string> added_;                  ///< names not yet in the database
     std::string shown_;                            ///< the station whose record the fields show
+    std::optional<std::string> nameTyped_;         ///< the name typed (or taken from a city or the map) over the shown one
     std::string currentAtOpen_;                    ///< the program's station (at opening, or last applied)
     StationRecord base_;                           ///< the shown station's record as loaded
     /// The position as the fields show it [rad, rad, m].
