@@ -6,6 +6,7 @@
 #include "cli_command.h"
 #include "plot_host.h"
 #include "station_options.h"
+#include "track_export.h"
 
 #include "almanac_options.h"
 
@@ -41,13 +42,16 @@ std::string usage()
 {
     std::string names;
     for (const std::string& n : plots::viewNames()) names += (names.empty() ? "" : ", ") + n;
-    return "usage: sitavo-cli plot --almanac FILE... STATION SPAN --view VIEW --out FILE.png|.svg|.pdf\n"
+    return "usage: sitavo-cli plot --almanac FILE... STATION SPAN --view VIEW --out FILE.png|.svg|.pdf|.geojson|.kml\n"
            "                       [--size WxH] [--info] [--legend] [--pass-labels on|off]\n"
            "                       [--systems LIST] [--channels N] [--exclude LABELS]\n"
            "\n"
            "Draws one plot of the program into a file, the format by its extension:\n"
            "  --view VIEW     " + names + "\n"
-           "  --out FILE      the file to write (.png, .svg or .pdf); written whole or not at all\n"
+           "  --out FILE      the file to write (.png, .svg or .pdf); written whole or not at all;\n"
+           "                  for the views world and sky also .geojson or .kml: the tracks of the\n"
+           "                  visible passes for GIS and Google Earth (world: the ground tracks;\n"
+           "                  sky: where the lines of sight cross 350 km above the ground)\n"
            "  --size WxH      width and height in pixels (default 1200x800; 16 to 16384 each)\n"
            "  --info          the information block under the plot: station, obstacles, span,\n"
            "                  satellites and almanac\n"
@@ -89,8 +93,11 @@ int runPlot(const std::vector<std::string>& argv)
     if (!spec) throw UsageError("--view: unknown view '" + viewText + "'");
     const std::string out = args.required("out");
     const std::string ext = lowerExtension(out);
-    if (ext != "png" && ext != "svg" && ext != "pdf")
-        throw UsageError("--out: '" + out + "' does not end in .png, .svg or .pdf");
+    const bool tracks = ext == "geojson" || ext == "kml";
+    if (ext != "png" && ext != "svg" && ext != "pdf" && !tracks)
+        throw UsageError("--out: '" + out + "' does not end in .png, .svg, .pdf, .geojson or .kml");
+    if (tracks && spec->kind != plots::ViewKind::World && spec->kind != plots::ViewKind::Sky)
+        throw UsageError("--out: tracks (.geojson, .kml) are of the views world and sky");
     int width = kDefaultWidthPx, height = kDefaultHeightPx;
     if (std::optional<std::string> size = args.value("size")) parseSize(*size, width, height);
     bool passLabels = true;
@@ -112,6 +119,15 @@ int runPlot(const std::vector<std::string>& argv)
 #endif
     }
     Computation run(args, obsStation ? &*obsStation : nullptr);
+    if (tracks) {
+        const int passes = writeTracks(run, spec->kind == plots::ViewKind::World ? TrackKind::Ground : TrackKind::Sky,
+                                       ext == "kml" ? TrackFormat::Kml : TrackFormat::GeoJson, out);
+        run.reportOrbitFailures();
+        std::printf("%s: %s, %d visible %s\n", out.c_str(), plots::viewName(*spec).c_str(), passes,
+                    passes == 1 ? "pass" : "passes");
+        finishStandardOutput();
+        return kExitOk;
+    }
 
     HostedPlot hosted(width, height);
     Graphon* const plot = &hosted.plot();
