@@ -9,6 +9,10 @@
 #include "kernova/module_cache.h"
 #include "platform/folders.h"
 
+#ifdef QUILLON_WITH_EDITOR
+#include "editor_windows.h"
+#endif
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,11 +60,11 @@ class QuillonFactory final : public Quillon {
 public:
     IXUnknown* GetInterface(int id) override { return id == kInterfaceId ? this : nullptr; }
     int Release() override { return 1; }
-    // The editor windows belong to the desktop viewer; without a display none
-    // can be made and the callers receive null, as for any window that cannot
-    // be created.
-    IXEdWnd* createEditor(void*) override { return nullptr; }
-    IXEdWnd* createOrdanicEditor(void*) override { return nullptr; }
+    // The parent data is the host's interpreter access (an IXTIM*, such as the
+    // report document), or null for the library's own interpreter. Without a
+    // running QApplication no window can be made and the callers receive null.
+    IXEdWnd* createEditor(void* parentData) override;
+    IXEdWnd* createOrdanicEditor(void* parentData) override;
 
     int addMacro(const char* name, const char* script) override
     {
@@ -80,6 +84,10 @@ public:
 
 private:
     std::vector<MacroEntry> macros_;
+#ifdef QUILLON_WITH_EDITOR
+    EditorWindows editors_;
+    IXEdWnd* makeEditor(EditorKind kind, void* parentData);
+#endif
 };
 
 /// The library's own components: a root and a manager that knows the report
@@ -117,6 +125,31 @@ IXTIM* QuillonFactory::tim()
     return &local().tim;
 }
 
+#ifdef QUILLON_WITH_EDITOR
+IXEdWnd* QuillonFactory::makeEditor(EditorKind kind, void* parentData)
+{
+    return editors_.create(kind, static_cast<IXTIM*>(parentData), &local().tim,
+                           [this](const std::string& name) { return runMacro(name.c_str()); });
+}
+IXEdWnd* QuillonFactory::createEditor(void* parentData)
+{
+    return makeEditor(EditorKind::Internal, parentData);
+}
+IXEdWnd* QuillonFactory::createOrdanicEditor(void* parentData)
+{
+    return makeEditor(EditorKind::Ordanic, parentData);
+}
+#else
+IXEdWnd* QuillonFactory::createEditor(void*)
+{
+    return nullptr;
+}
+IXEdWnd* QuillonFactory::createOrdanicEditor(void*)
+{
+    return nullptr;
+}
+#endif
+
 int QuillonFactory::runMacro(const char* name)
 {
     if (name == nullptr) return -1;
@@ -127,11 +160,15 @@ int QuillonFactory::runMacro(const char* name)
     if (entries.empty()) return -1;
     INTERPRETER* interp = local().tim.interpreter();
     if (interp == nullptr) return 1;
+    int code = 0;
     for (const MacroEntry& m : entries) {
-        int code = interp->eval(m.script.c_str());
-        if (code != 0) return code;
+        code = interp->eval(m.script.c_str());
+        if (code != 0) break;
     }
-    return 0;
+#ifdef QUILLON_WITH_EDITOR
+    editors_.refreshAll(); // an open editor shows what the macro changed
+#endif
+    return code;
 }
 
 } // namespace

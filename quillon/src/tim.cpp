@@ -290,6 +290,12 @@ int TIM::eval(const char* script)
     return Tcl_EvalEx(interp_, script, -1, TCL_EVAL_GLOBAL);
 }
 
+int TIM::evalLocal(const char* script)
+{
+    if (script == nullptr) return TCL_OK;
+    return Tcl_EvalEx(interp_, script, -1, 0);
+}
+
 int TIM::sourceFile(const char* path)
 {
     if (path == nullptr) return TCL_OK;

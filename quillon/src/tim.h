@@ -49,6 +49,7 @@ public:
     int toExternal(const char* text, char* buffer, int size) override;
     int toUtf(const char* text, char* buffer, int size) override;
     void setResultRaw(const char* text) override;
+    int evalLocal(const char* script) override;
 
     /// @brief The program folder given at creation (ends in "/"), empty without one.
     const std::string& programFolder() const { return programFolder_; }

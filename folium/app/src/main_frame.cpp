@@ -14,6 +14,7 @@
 #include "viewer_texts.h"
 
 #include "folium/report_host.h"
+#include "interfaces/editor_window.h"
 #include "interfaces/interpreter.h"
 #include "platform/message_box.h"
 #include "platform/qt_dialog.h"
@@ -583,10 +584,18 @@ void CMainFrame::macroStudio()
     Quillon* studio = host_.manager().QueryInterfaceState(Quillon::kInterfaceId) != 0
                           ? static_cast<Quillon*>(host_.manager().GetInterface(Quillon::kInterfaceId))
                           : nullptr;
-    IXEdWnd* editor = studio != nullptr && c != nullptr ? studio->createOrdanicEditor(&c->document()) : nullptr;
-    if (editor == nullptr)
+    // The studio runs scripts in the document's interpreter (the document is
+    // the interpreter access it is given) and edits the document's script.
+    IXEdWnd* editor = studio != nullptr && c != nullptr
+                          ? studio->createOrdanicEditor(static_cast<IXTIM*>(&c->document()))
+                          : nullptr;
+    if (editor == nullptr) {
         platform::messageBox(txt::kNoMacroStudio, txt::kMainTitle + 1, platform::Buttons::Ok,
                              platform::Icon::Information);
+        return;
+    }
+    if (!c->document().scriptPath().empty()) editor->openFile(c->document().scriptPath().c_str());
+    editor->showWindow();
 }
 
 // ---------------------------------------------------------------------------

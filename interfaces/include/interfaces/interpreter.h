@@ -97,6 +97,11 @@ public:
     virtual int toUtf(const char* text, char* buffer, int size) = 0;
     /// @brief (25) Makes the text the result without conversion.
     virtual void setResultRaw(const char* text) = 0;
+    // Added operation (after the table above).
+    /// @brief (26) Evaluates the script in the variable frame of the command that
+    /// is running (a command installed with createCommand calls it to reach its
+    /// caller's variables); at the global level when no command runs. The completion code.
+    virtual int evalLocal(const char* script) = 0;
 };
 
 /// Access to a script interpreter (interface id 120).
