@@ -3,6 +3,7 @@
 // on a local copy of the report viewer's interface manager.
 #include "tim.h"
 
+#include "interfaces/file_provider.h"
 #include "interfaces/interpreter.h"
 #include "interfaces/report_viewer_modules.h"
 #include "kernova/inter_man.h"
@@ -173,6 +174,10 @@ int QuillonFactory::runMacro(const char* name)
 
 } // namespace
 } // namespace quillon
+
+// The one operation of FileProvider that the library implements; defining it
+// here exports the class's virtual table with the library.
+FileProvider::~FileProvider() = default;
 
 SITAVO_EXPORT int DllGenTIM(INTERPRETER** out, int withProgramPath, const char* const* argv,
                             TimOutputCallback output, TimErrorCallback error)

@@ -358,4 +358,12 @@ TEST_F(QuillonTest, FoundationExportsAreReachableThroughThePlugin)
     expectReachableThroughPlugin(module_, normAddress);
 }
 
+TEST_F(QuillonTest, FileProviderIsExportedForItsUsers)
+{
+    // The virtual table and the destructor come with the plug-in, so that a
+    // user's derived class links against it.
+    for (const char* symbol : {"_ZTV12FileProvider", "_ZN12FileProviderD2Ev", "_ZTI12FileProvider"})
+        EXPECT_NE(platform::moduleSymbol(module_, symbol), nullptr) << symbol;
+}
+
 } // namespace

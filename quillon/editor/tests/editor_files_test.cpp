@@ -88,8 +88,7 @@ TEST(EditorDocument, SavesWholeAndKeepsTheOldFileOnFailure)
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(doc.path(), path);
     ASSERT_TRUE(platform::readFile(path, back));
-    EXPECT_EQ(back, "new text
-");
+    EXPECT_EQ(back, "new text\n");
 }
 
 TEST(EditorSettings, ColoursAndPlacementTexts)
