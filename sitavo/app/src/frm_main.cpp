@@ -87,7 +87,8 @@ constexpr ImportCommand kImportCommands[] = {
     {cmd::kImportNative, AlmanacFormat::Native},   {cmd::kImportMorvel, AlmanacFormat::Morvel},
     {cmd::kImportQuintrel, AlmanacFormat::Quintrel}, {cmd::kImportNovatel, AlmanacFormat::Novatel},
     {cmd::kImportKorvex, AlmanacFormat::Korvex},   {cmd::kImportYuma, AlmanacFormat::Yuma},
-    {cmd::kImportSsf, AlmanacFormat::Ssf},         {cmd::kImportSem, AlmanacFormat::Sem}};
+    {cmd::kImportSsf, AlmanacFormat::Ssf},         {cmd::kImportSem, AlmanacFormat::Sem},
+    {cmd::kImportRinex, AlmanacFormat::RinexNav}};
 
 /// Report commands and their kinds.
 struct ReportCommand {
@@ -322,6 +323,8 @@ void CFrmMain::createMenus()
     addCommand(import, cmd::kImportYuma, qs("&YUMA..."), qs("Importer un almanach YUMA"));
     addCommand(import, cmd::kImportSsf, qs("&SSF..."), qs("Importer des enregistrements SSF"));
     addCommand(import, cmd::kImportSem, qs("S&EM..."), qs("Importer un almanach SEM"));
+    addCommand(import, cmd::kImportRinex, qs("&RINEX navigation..."),
+               qs("Importer les éphémérides d'un fichier de navigation RINEX (versions 2 à 4)"));
     addCommand(almanac, cmd::kAlmanacSave, qs("Enregi&strer..."), qs("Enregistrer l'almanach"));
     addCommand(almanac, cmd::kAlmanacInfo, qs("Inf&ormation"), qs("Fichier et satellites de l'almanach"));
 

@@ -245,6 +245,25 @@ TEST_F(ForecastCli, PositionsFromRinexNavigationFiles)
     EXPECT_EQ(labels, (std::vector<std::string>{"R07", "R19", "E01", "E03", "C05", "C21", "J01", "J02", "J03"}));
 }
 
+// Tomorrow planned from today's navigation file: one warning says how far the
+// span reaches past the records (the last, E03 of 15:40, covers to 17:40 with
+// its 2 h half-window; the last epoch of the span is 11:00 the next day).
+TEST_F(ForecastCli, ASpanPastTheEphemeridesIsWarnedAboutOnce)
+{
+    const std::string nav = std::string(SITAVO_SHARED_DATA) + "/rinex-nav/AMEL00NLD_R_20210010000_01D_MN.rnx";
+    const CliRun run = runCli({"dop", "--almanac", nav, "--lat", "35.68", "--lon", "139.69", "--start",
+                               "2021-01-01T12:00", "--hours", "24", "--step", "3600"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string warning = "warning: the span reaches 17.3 h past the end of the navigation files' ephemerides "
+                                "(2021-01-01T17:40:00 GPS)";
+    EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(warning), run.err.rfind(warning));
+    const CliRun inside = runCli({"dop", "--almanac", nav, "--lat", "35.68", "--lon", "139.69", "--start",
+                                  "2021-01-01T06:00", "--hours", "6", "--step", "3600"});
+    ASSERT_EQ(inside.status, 0) << inside.err;
+    EXPECT_EQ(inside.err.find("span reaches"), std::string::npos) << inside.err;
+}
+
 TEST_F(ForecastCli, BadArgumentsAreUsageErrors)
 {
     struct Case {
