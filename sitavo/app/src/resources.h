@@ -29,7 +29,7 @@ inline constexpr int kImportKorvex = 17005;
 inline constexpr int kImportYuma = 17006;
 inline constexpr int kImportSsf = 17189;
 inline constexpr int kImportSem = 17400;
-inline constexpr int kImportRinex = 17401;
+inline constexpr int kImportRinex = 17420;
 inline constexpr int kAlmanacSave = 16988;
 inline constexpr int kAlmanacInfo = 17174;
 // Satellites
