@@ -2,8 +2,15 @@
 
 #include "platform/c_numbers.h"
 #include "platform/message_box.h"
+#ifdef QUILLON_WITH_TK
+#include "tk_events.h"
 
+#include <tk.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -421,21 +428,97 @@ int TIM::createCommand(const char* name, TimCommandProc procedure, TimCommandCon
     return 0;
 }
 
+namespace {
+
+constexpr const char* kTkChildFailure = "Cannot create TK child window";
+
+/// A Tk window path: "." followed by letters, digits, "_" and further "."
+/// separated parts; anything else could carry script text into the command.
+bool validWindowPath(const char* name)
+{
+    if (name == nullptr || name[0] != '.' || name[1] == '\0') return false;
+    for (const char* p = name + 1; *p != '\0'; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (!(std::isalnum(ch) || ch == '_' || ch == '.' || ch >= 0x80)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int TIM::createTkChild(const char* name, QWidget* parent, unsigned long* windowId, void** tkWindow,
                        int initOnly)
 {
-    // Tk windows live inside the desktop viewer's windows; this host runs
-    // without a display, so no Tk window can be made here.
     if (windowId != nullptr) *windowId = 0;
     if (tkWindow != nullptr) *tkWindow = nullptr;
-    (void)tkState_;
-    Tcl_SetObjResult(interp_, Tcl_NewStringObj("Cannot create TK child window", -1));
-    return TCL_ERROR;
+    auto fail = [this] {
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(kTkChildFailure, -1));
+        return TCL_ERROR;
+    };
+#ifdef QUILLON_WITH_TK
+    if (tkState_ == nullptr) {
+        // Tk draws on an X11 display of its own; a Qt program on another
+        // platform (offscreen, Wayland without X) has no window Tk could use.
+        if (!tkCanEmbed() || Tk_Init(interp_) != TCL_OK) return fail();
+        tkState_ = Tk_MainWindow(interp_);
+        startTkEventTimer();
+        int code = Tcl_EvalEx(interp_, "wm withdraw .\n", -1, TCL_EVAL_GLOBAL);
+        if (initOnly != 0) return code;
+    } else if (initOnly != 0) {
+        return TCL_OK;
+    }
+    if (!validWindowPath(name) || parent == nullptr) return fail();
+    const std::string script = platform::formatC("toplevel %s -use 0x%08lX", name,
+                                                 static_cast<unsigned long>(nativeWindow(parent)));
+    if (Tcl_EvalEx(interp_, script.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK) return fail();
+    Tk_Window main = Tk_MainWindow(interp_);
+    Tk_Window child = main != nullptr ? Tk_NameToWindow(interp_, name, main) : nullptr;
+    if (tkWindow != nullptr) *tkWindow = child;
+    Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT);
+    const std::string ask = std::string("winfo id ") + name;
+    if (Tcl_EvalEx(interp_, ask.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK) return fail();
+    long long id = 0;
+    if (!platform::parseInteger(Tcl_GetStringResult(interp_), id)) {
+        // "winfo id" answers in hexadecimal ("0x1a00004")
+        id = std::strtoll(Tcl_GetStringResult(interp_), nullptr, 0);
+    }
+    if (windowId != nullptr) *windowId = static_cast<unsigned long>(id);
+    return TCL_OK;
+#else
+    (void)name;
+    (void)parent;
+    (void)initOnly;
+    return fail();
+#endif
 }
 
 int TIM::moveResizeTkWindow(void* tkWindow, int x, int y, int width, int height)
 {
-    return 0; // there is no Tk window without a display (see createTkChild)
+#ifdef QUILLON_WITH_TK
+    if (tkWindow == nullptr || tkState_ == nullptr) return 0;
+    auto window = static_cast<Tk_Window>(tkWindow);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (Tk_IsTopLevel(window)) {
+        // A toplevel takes the size its contents ask for at the next idle
+        // moment unless its window manager entry fixes one: fix it, so the
+        // size given here stays when the script packs more into it.
+        const std::string geometry =
+            platform::formatC("wm geometry %s %dx%d", Tk_PathName(window), width, height);
+        Tcl_EvalEx(interp_, geometry.c_str(), -1, TCL_EVAL_GLOBAL);
+    }
+    Tk_MoveResizeWindow(window, x, y, width, height);
+    while (Tcl_DoOneEvent(TCL_WINDOW_EVENTS | TCL_IDLE_EVENTS | TCL_DONT_WAIT)) {
+    }
+    return 1;
+#else
+    (void)tkWindow;
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+    return 0;
+#endif
 }
 
 int TIM::reportError(int code, const char* format, ...)

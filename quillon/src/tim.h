@@ -73,7 +73,7 @@ private:
     TimCommandContext ownContext_;
     TimOutputCallback output_;
     TimErrorCallback error_;
-    void* tkState_ = nullptr; // Tk is not initialised without a display
+    void* tkState_ = nullptr; // Tk's main window once Tk was initialised (first createTkChild)
     Tcl_Encoding system_ = nullptr;
     Tcl_DString conversion_;
     std::string programFolder_;
