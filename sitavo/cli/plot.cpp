@@ -95,7 +95,7 @@ int runPlot(const std::vector<std::string>& argv)
     const std::string ext = lowerExtension(out);
     const bool tracks = ext == "geojson" || ext == "kml";
     if (ext != "png" && ext != "svg" && ext != "pdf" && !tracks)
-        throw UsageError("--out: '" + out + "' does not end in .png, .svg, .pdf, .geojson or .kml");
+        throw UsageError("--out: '" + out + "' does not end in .png, .svg or .pdf (nor .geojson or .kml for world and sky)");
     if (tracks && spec->kind != plots::ViewKind::World && spec->kind != plots::ViewKind::Sky)
         throw UsageError("--out: tracks (.geojson, .kml) are of the views world and sky");
     int width = kDefaultWidthPx, height = kDefaultHeightPx;
