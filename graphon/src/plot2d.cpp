@@ -2,10 +2,12 @@
 
 #include "axis_rules.h"
 
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/qt_message_box.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,7 +19,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTimer>
 
@@ -1051,8 +1052,16 @@ int CPlot2D::RenderToFile(const char* path, int width, int height)
     const QImage* background = backgroundPicture(state_.settings.backgroundPicture);
     const QRectF target(0, 0, width, height);
     const QString title = QString::fromUtf8(state_.settings.title, static_cast<int>(::strnlen(state_.settings.title, kTitleSize)));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return 0;
+    // The picture is made in memory and written by the atomic writer, the rule of
+    // every save: an old file is replaced whole or kept, a read-only one refused.
+    std::string refused;
+    if (!platform::replaceableFile(path, &refused)) {
+        platform::messageBox(refused, caption(), platform::Buttons::Ok, platform::Icon::Error);
+        return 0;
+    }
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
     bool ok = true;
     if (ext == QLatin1String("png")) {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -1090,11 +1099,15 @@ int CPlot2D::RenderToFile(const char* path, int width, int height)
             ok = p.end();
         }
     }
-    if (!ok) {
-        out.cancelWriting();
+    out.close();
+    if (!ok) return 0;
+    std::string error;
+    if (!platform::writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                       &error)) {
+        platform::messageBox(error, caption(), platform::Buttons::Ok, platform::Icon::Error);
         return 0;
     }
-    return out.commit() ? 1 : 0;
+    return 1;
 }
 
 int CPlot2D::PaintPage(QPainter* painter, double width, double height)

@@ -1,5 +1,7 @@
 #include "kernova/city_list.h"
 
+#include "platform/input_file.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -105,24 +107,8 @@ bool CCityList::load(const std::string& path, std::string* error)
     skipped_ = 0;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return true; // no city file: an empty list
-    auto fail = [&](const std::string& why) {
-        if (error != nullptr) *error = path + ": " + why;
-        return false;
-    };
-    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-    if (st.st_size > kMaxFileBytes) return fail("larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return fail(std::strerror(errno));
     std::string text;
-    char buffer[64 * 1024];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= static_cast<std::size_t>(kMaxFileBytes))
-        text.append(buffer, n);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) return fail("cannot be read");
-    if (text.size() > static_cast<std::size_t>(kMaxFileBytes))
-        return fail("larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+    if (!platform::readFile(path, text, platform::InputKind::CityList, error)) return false;
     skipped_ = parse(text);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "kernova/command_line.h"
 
 #include "platform/c_numbers.h"
+#include "platform/input_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -449,23 +450,21 @@ int CL_File(const char* path)
     std::string key = ::realpath(path, resolved) != nullptr ? std::string(resolved) : std::string(path);
     Parser& ps = parser();
     if (ps.openFiles.count(key) != 0) return 0; // a response file that names itself
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) return 0;
+    // A regular file of bounded size: a fifo or a device is not waited on or read forever.
+    std::string text;
+    if (!platform::readFile(path, text, platform::InputKind::CommandFile)) return 0;
     ps.openFiles.insert(key);
     // Lines of any length; the newline (and a carriage return before it) is removed.
-    std::string line;
-    int c;
-    do {
-        c = std::fgetc(file);
-        if (c == '\n' || c == EOF) {
-            while (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) parse(line.c_str());
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    } while (c != EOF);
-    std::fclose(file);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        // A NUL ends the line as it ends the C text the parser reads.
+        if (!line.empty()) parse(line.c_str());
+    }
     ps.openFiles.erase(key);
     return 1;
 }

@@ -93,7 +93,9 @@ TEST(CityList, Files)
     EXPECT_TRUE(list.load(folder + "no-such-cities.dat", &error)) << "a missing file is an empty list";
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(list.load(folder, &error)) << "a folder is refused";
-    EXPECT_NE(error.find("not a regular file"), std::string::npos);
+    EXPECT_EQ(error, folder + ": a folder, not a file");
+    EXPECT_FALSE(list.load("/dev/zero", &error)) << "a device is refused, not read forever";
+    EXPECT_EQ(error, "/dev/zero: a device, not a regular file");
 
     // the shipped list: thousands of cities, every line good, zones with them
     ASSERT_TRUE(list.load(std::string(SITAVO_SOURCE_DIR) + "/data/cities.dat", &error)) << error;

@@ -6,6 +6,7 @@
 #include "kernova/module_functions.h"
 #include "module_test_support.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // test's own temporary folder), directory settings and the sorted listing.
 #include "kernova/path_manager.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <climits>

@@ -41,24 +41,19 @@ bool AtomicFileWriter::open(std::string* error)
         target = resolved;
         std::free(resolved);
     }
+    if (!replaceableFile(path_, error)) return false;
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         // A device, a pipe or a terminal is written as it is: renaming a file over it
-        // would put a plain file in its place. A folder is refused.
-        file_ = S_ISDIR(st.st_mode) ? nullptr : std::fopen(target.c_str(), "wb");
+        // would put a plain file in its place.
+        file_ = std::fopen(target.c_str(), "wb");
         if (file_ == nullptr) {
-            if (error != nullptr) *error = path_ + ": " + errorText(S_ISDIR(st.st_mode) ? EISDIR : errno);
+            if (error != nullptr) *error = path_ + ": " + errorText(errno);
             return false;
         }
         inPlace_ = true;
         return true;
-    }
-    // A file that its owner made read-only is not replaced behind its back (the rename
-    // only needs the folder's write right).
-    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) {
-        if (error != nullptr) *error = path_ + ": " + errorText(EACCES);
-        return false;
     }
     std::vector<char> name(target.begin(), target.end());
     const char suffix[] = ".tmp.XXXXXX";
@@ -119,6 +114,22 @@ bool AtomicFileWriter::commit(std::string* error)
     return true;
 }
 
+bool replaceableFile(const std::string& path, std::string* error)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true; // nothing to replace (or a dangling link)
+    int refused = 0;
+    if (S_ISDIR(st.st_mode))
+        refused = EISDIR;
+    else if (S_ISREG(st.st_mode) && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+        // A file that its owner made read-only is not replaced behind its back (a
+        // rename only needs the folder's write right).
+        refused = EACCES;
+    if (refused == 0) return true;
+    if (error != nullptr) *error = path + ": " + errorText(refused);
+    return false;
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view content, std::string* error)
 {
     AtomicFileWriter writer(path);
@@ -153,23 +164,6 @@ bool copyFileAtomically(const std::string& from, const std::string& to, std::str
     }
     std::fclose(in);
     return ok && writer.commit(error);
-}
-
-bool readFile(const std::string& path, std::string& content, std::string* error)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        if (error != nullptr) *error = path + ": " + errorText(errno);
-        return false;
-    }
-    content.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-    bool ok = std::ferror(f) == 0;
-    if (!ok && error != nullptr) *error = path + ": " + errorText(errno);
-    std::fclose(f);
-    return ok;
 }
 
 } // namespace platform

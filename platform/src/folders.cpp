@@ -97,6 +97,19 @@ std::string userDataFolder(const std::string& sub)
     return folder;
 }
 
+std::string userWorkFolder()
+{
+    constexpr const char* kSub = "Korvex/Sitavo/tmp/";
+    std::string cache = environment("XDG_CACHE_HOME");
+    if (cache.empty()) cache = homeFolder() + "/.cache";
+    std::string folder = withSlash(cache) + kSub;
+    if (makeDirectories(folder)) return folder;
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (runtime.empty() || runtime.front() != '/') return {};
+    folder = withSlash(runtime) + kSub;
+    return makeDirectories(folder) ? folder : std::string();
+}
+
 std::string configFolder()
 {
     std::string config = environment("XDG_CONFIG_HOME");

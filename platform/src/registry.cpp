@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 #include "platform/ini_document.h"
 
@@ -19,7 +20,7 @@ std::mutex& registryMutex()
 IniDocument load(Hive hive)
 {
     std::string text;
-    if (!readFile(registryFile(hive), text)) return IniDocument();
+    if (!readFile(registryFile(hive), text, InputKind::Settings)) return IniDocument();
     return IniDocument::parse(text);
 }
 

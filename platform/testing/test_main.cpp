@@ -45,10 +45,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create a temporary folder for the test\n");
         return 1;
     }
-    for (const char* sub : {"/config", "/data", "/tmp"}) ::mkdir((sandbox + sub).c_str(), 0777);
+    for (const char* sub : {"/config", "/data", "/tmp", "/cache"}) ::mkdir((sandbox + sub).c_str(), 0777);
     ::setenv("XDG_CONFIG_HOME", (sandbox + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (sandbox + "/data").c_str(), 1);
     ::setenv("TMPDIR", (sandbox + "/tmp").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (sandbox + "/cache").c_str(), 1);
     ::setenv("SITAVO_TEST_SANDBOX", sandbox.c_str(), 1);
     ::setenv("SITAVO_MACHINE_REGISTRY", (sandbox + "/config/machine-registry.ini").c_str(), 1);
     testing::AddGlobalTestEnvironment(new SandboxCleanup(sandbox));

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "platform/folder_replacement.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>

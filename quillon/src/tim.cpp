@@ -1,6 +1,7 @@
 #include "tim.h"
 
 #include "platform/c_numbers.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #ifdef QUILLON_WITH_TK
 #include "tk_events.h"
@@ -306,6 +307,17 @@ int TIM::evalLocal(const char* script)
 int TIM::sourceFile(const char* path)
 {
     if (path == nullptr) return TCL_OK;
+    // The interpreter reads the script whole: a fifo, a device or a huge file is
+    // refused before it starts, with the reason as the error result (a missing
+    // file is the interpreter's own error).
+    std::string refused;
+    struct stat st {};
+    if (::stat(path, &st) == 0 && !platform::checkInputFile(path, platform::InputKind::ReportScript, &refused)) {
+        std::string internalText;
+        convert(refused.c_str(), false, std::string::npos, internalText);
+        Tcl_SetObjResult(interp_, Tcl_NewStringObj(internalText.c_str(), static_cast<int>(internalText.size())));
+        return TCL_ERROR;
+    }
     // The path goes to "source" as one word: any character of a file name
     // (backslash, quote, dollar, brackets) is taken literally.
     std::string internal;

@@ -201,6 +201,14 @@ TEST_F(QuillonTest, SourceFileTakesPathsWithBackslashesAndBrackets)
     EXPECT_EQ(tim->sourceFile(nullptr), 0);
     EXPECT_EQ(tim->sourceFile((folder + "missing.tcl").c_str()), 1);
     EXPECT_NE(std::string(tim->getResultText()).find("couldn't read file"), std::string::npos);
+
+    // What is no regular file is refused at once, never waited on or read forever.
+    const std::string fifo = folder + "pipe.tcl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& bad : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(tim->sourceFile(bad.c_str()), 1) << bad;
+        EXPECT_NE(std::string(tim->getResultText()).find(bad + ": a "), std::string::npos) << tim->getResultText();
+    }
 }
 
 TEST_F(QuillonTest, ConsoleChannelsReachTheCallbacks)

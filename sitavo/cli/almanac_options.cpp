@@ -6,8 +6,8 @@
 #include "sitavo/almanac_file.h"
 #include "sitavo/almanac_import.h"
 
-#include "platform/atomic_file.h"
 #include "platform/c_numbers.h"
+#include "platform/input_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,11 @@ int importRecognised(AlmanacStore& store, const std::string& file, std::optional
                      ImportOutcome* outcome)
 {
     std::string bytes;
-    if (!platform::readFile(file, bytes)) return readcode::kCannotOpen;
+    std::string reason;
+    if (!platform::readFile(file, bytes, platform::InputKind::Almanac, &reason)) {
+        if (outcome != nullptr) outcome->reason = reason;
+        return readcode::kCannotOpen;
+    }
     const std::optional<AlmanacFormat> format = recogniseFormatBytes(bytes);
     if (!format) return readcode::kBadFormat;
     const ImportOutcome result = importAlmanac(store, file, *format, referenceTime);
@@ -38,8 +42,12 @@ std::unique_ptr<AlmanacStore> loadAlmanac(const std::vector<std::string>& files,
         list.push_back(startup.path);
     }
     for (const std::string& file : list) {
-        const int code = importRecognised(*store, file, referenceTime);
-        if (code != readcode::kOk) throw Failure(importFailureText(file, code) + "\n(" + file + ")");
+        ImportOutcome outcome;
+        const int code = importRecognised(*store, file, referenceTime, &outcome);
+        if (code == readcode::kOk) continue;
+        // The reason of a file that cannot be read names the file already.
+        if (!outcome.reason.empty()) throw Failure(importFailureText(file, code, outcome.reason));
+        throw Failure(importFailureText(file, code) + "\n(" + file + ")");
     }
     // The SBAS list as at start-up: a broken list is reported and the work goes on.
     const ResolvedFile sbas = userDataFile("WAAS.sat");

@@ -75,7 +75,7 @@ int runImport(const std::vector<std::string>& argv)
         } else {
             outcome.code = importRecognised(*store, file, referenceTime, &outcome);
         }
-        if (outcome.code != readcode::kOk) throw Failure(importFailureText(file, outcome.code));
+        if (outcome.code != readcode::kOk) throw Failure(importFailureText(file, outcome.code, outcome.reason));
         std::printf("%s\n\n", importSummaryText(file, outcome.imported, outcome.total).c_str());
     }
     std::fflush(stdout);

@@ -136,7 +136,7 @@ void printObservationFacts(const sondrel::ObservationScan& scan)
     std::printf("%s,%s,%s,%s,%s,%s,%s,%s,%zu,%s,%s,%s,%s,%s,%s,%s,%lld,%lld,%lld,%lld\n",
                 csvField(scan.fileName).c_str(), info.format.c_str(),
                 info.version > 0 ? csvNumber(info.version, 2).c_str() : "", csvField(info.markerName).c_str(),
-                csvField(info.receiver).c_str(), info.timeSystem.c_str(),
+                csvField(info.receiver).c_str(), csvField(info.timeSystem).c_str(),
                 hasEpochs ? isoGpsTime(scan.firstEpoch).c_str() : "", hasEpochs ? isoGpsTime(scan.lastEpoch).c_str() : "",
                 scan.epochs.size(), h.interval > 0 ? csvNumber(h.interval).c_str() : "",
                 hasPosition ? csvNumber(h.position[0], 4).c_str() : "",

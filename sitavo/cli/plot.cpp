@@ -24,6 +24,7 @@
 #include "interfaces/graphon.h"
 #include "kernova/main_components.h"
 #include "kernova/ttime.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 
 #include <algorithm>
@@ -98,6 +99,9 @@ int runPlot(const std::vector<std::string>& argv)
         throw UsageError("--out: '" + out + "' does not end in .png, .svg or .pdf (nor .geojson or .kml for world and sky)");
     if (tracks && spec->kind != plots::ViewKind::World && spec->kind != plots::ViewKind::Sky)
         throw UsageError("--out: tracks (.geojson, .kml) are of the views world and sky");
+    // Refused before the work: a file that the save would not replace.
+    std::string refused;
+    if (!platform::replaceableFile(out, &refused)) throw Failure("--out: " + refused);
     int width = kDefaultWidthPx, height = kDefaultHeightPx;
     if (std::optional<std::string> size = args.value("size")) parseSize(*size, width, height);
     bool passLabels = true;

@@ -233,7 +233,7 @@ int remove(const Arguments& args)
         throw Failure("Ceci est une station par défaut qui ne peut être effacée.");
     CLstMultiStation multistations;
     std::string error;
-    if (!multistations.load(&error)) throw Failure("cannot read " + multistationFileToRead() + ": " + error);
+    if (!multistations.load(&error)) throw Failure("cannot read " + error);
     const std::vector<std::string> usedBy = multistations.containing(name);
     if (!usedBy.empty()) throw Failure(stationInUseMessage(usedBy));
     if (service.DeleteStation(record) == 0) throw Failure("station '" + name + "' not deleted: " + service.LastError());

@@ -226,7 +226,7 @@ StationRecord stationAtPosition(double lat, double lon, const Arguments& args)
     if (std::optional<std::string> file = args.value("mask")) {
         ObstructionMask mask{};
         std::string error;
-        if (!readObstacleFile(*file, mask, &error)) throw Failure("--mask: " + *file + ": " + error);
+        if (!readObstacleFile(*file, mask, &error)) throw Failure("--mask: " + error);
         r.setMaskValues(mask);
     }
     return r;
@@ -297,7 +297,7 @@ Computation::Computation(const Arguments& args, const StationRecord* fallback)
     if (byGroup) {
         name_ = *args.value("multistation");
         std::string error;
-        if (!multistations_.load(&error)) throw Failure("cannot read " + multistationFileToRead() + ": " + error);
+        if (!multistations_.load(&error)) throw Failure("cannot read " + error);
         CMultiStation* ms = multistations_.find(name_, true);
         if (ms == nullptr)
             throw Failure("no multistation named '" + name_ + "' in " + multistationFileToRead());

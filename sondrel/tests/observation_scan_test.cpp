@@ -4,7 +4,7 @@
 #include "sondrel/native_format.h"
 #include "sondrel/observation_scan.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 #include <gtest/gtest.h>
 

@@ -50,11 +50,6 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool writableFolder(const std::string& folder)
-{
-    return platform::makeDirectories(folder) && ::access(folder.c_str(), W_OK) == 0;
-}
-
 } // namespace
 
 std::string escapeHtml(const std::string& text)
@@ -129,13 +124,10 @@ int CHTMLGen::Release()
 
 std::string CHTMLGen::temporaryFolder() const
 {
-    std::string folder = programFolder_ + "tmp/";
-    if (writableFolder(folder)) return folder;
-    // A program folder of a system-wide installation cannot be written: the
-    // user data folder's tmp/, made when missing, else the temporary folder.
-    const std::string user = platform::userDataFolder();
-    if (!user.empty() && writableFolder(user + "tmp/")) return user + "tmp/";
-    return platform::tempFolder();
+    // The user's own working folder: the program folder may be shared by several
+    // users or not be writable.
+    const std::string work = platform::userWorkFolder();
+    return work.empty() ? platform::tempFolder() : work;
 }
 
 void CHTMLGen::deleteTemporaryFiles()

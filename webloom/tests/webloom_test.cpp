@@ -90,7 +90,7 @@ TEST_F(WebloomTest, LoadWritesPagesContentsAndFramesets)
 
     EXPECT_EQ(gen_->pageCount(), 2);
     std::string p0 = gen_->pageFileName(0);
-    EXPECT_EQ(p0.rfind(folder_ + "tmp/m_FO", 0), 0u) << p0;
+    EXPECT_EQ(p0.rfind(platform::userWorkFolder() + "m_FO", 0), 0u) << p0;
     EXPECT_EQ(gen_->pageIndexOfFile(p0.c_str()), 0);
     std::string first = page(0);
     EXPECT_EQ(first.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"\n"
@@ -108,7 +108,7 @@ TEST_F(WebloomTest, LoadWritesPagesContentsAndFramesets)
 
     std::string contents = readFile(gen_->contentsFileName());
     EXPECT_NE(contents.find("<body background=\"cbkg.jpg\">"), std::string::npos);
-    EXPECT_TRUE(exists(folder_ + "tmp/" + "cbkg.jpg"));
+    EXPECT_TRUE(exists(platform::userWorkFolder() + "cbkg.jpg"));
     // One or no heading: no contents frame.
     EXPECT_EQ(gen_->hasContents(), 0);
     std::string start = gen_->startFileName();
@@ -260,7 +260,7 @@ TEST_F(WebloomTest, ConvertLeavesTheSetInTheTargetFolderOnly)
     EXPECT_NE(readFile(out + "m_Dops_00.htm").find("<img src=\"pic.png\" width=10 height=20>"), std::string::npos);
 
     // Nothing is left in the temporary folder.
-    std::string tmp = folder_ + "tmp/";
+    std::string tmp = platform::userWorkFolder();
     std::string listing;
     std::FILE* ls = ::popen(("ls " + tmp).c_str(), "r");
     char buffer[256];

@@ -1,6 +1,7 @@
 #include "html_export.h"
 
 #include "interfaces/webloom.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 
 #include <algorithm>
@@ -85,7 +86,8 @@ bool exportHtml(Webloom& generator, const std::string& target, bool withContents
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     if (!isFolder(folder)) return fail(why, folder + ": " + platform::errorText(ENOENT));
     if (::access(folder.c_str(), W_OK) != 0) return fail(why, folder + ": " + platform::errorText(errno));
-    if (isFolder(target)) return fail(why, target + ": " + platform::errorText(EISDIR));
+    // The rule of every save: a folder or a read-only file in the way is refused.
+    if (!platform::replaceableFile(target, why)) return false;
 
     // 1. The whole set in a temporary folder beside the target.
     std::string temporary = folder + "." + stem + ".export-XXXXXX";

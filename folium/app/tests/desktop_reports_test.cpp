@@ -69,7 +69,8 @@ TEST_F(DesktopReportsTest, EveryListesReportOpensInTheRunningViewer)
             << "the viewer did not receive " << c.script;
         CChildFrame* child = viewer.mainFrame()->activeChild();
         ASSERT_NE(child, nullptr);
-        EXPECT_EQ(child->document().scriptPath(), programFolder_ + "tmp/" + c.script);
+        // written to the user's working folder, never beside the program
+        EXPECT_EQ(child->document().scriptPath(), platform::userWorkFolder() + c.script);
         EXPECT_GT(child->document().pageCount(), 0);
         EXPECT_FALSE(child->document().failed());
     }

@@ -9,7 +9,7 @@
 #include "report_options_sheet.h"
 
 #include "../../../sitavo/cli/tests/cli_runner.h"
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 #include "locale_guard.h"
 #include "platform/qt_dialog.h"

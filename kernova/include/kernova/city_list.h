@@ -26,12 +26,9 @@ class CCityList {
 public:
     /// Longest name kept [bytes]; a longer one is cut at a character boundary.
     static constexpr std::size_t kMaxNameBytes = 99;
-    /// Largest city file read [bytes].
-    static constexpr long long kMaxFileBytes = 16ll << 20;
-
     /// @brief Empties the list and reads `path`. A missing file leaves the list
     /// empty and is no failure; a file that is not a regular file, is larger than
-    /// kMaxFileBytes or cannot be read is (false, with the reason). Lines that do
+    /// the limit of a city list or cannot be read is (false, with the reason). Lines that do
     /// not hold a name and a position within range are passed over.
     bool load(const std::string& path, std::string* error = nullptr);
     /// @brief Appends the cities of a file's text; the number of lines passed over.

@@ -38,6 +38,13 @@ private:
     bool failed_ = false;
 };
 
+/// @brief The one rule of every save over an existing file: a missing file, a
+/// regular file that may be written (a link is followed) or a device can be
+/// written; a folder or a file without write permission is refused, false with
+/// "PATH: " and the errno text. The atomic writer applies it; a save that writes
+/// otherwise (a set of files put in place by rename) asks it first.
+bool replaceableFile(const std::string& path, std::string* error = nullptr);
+
 /// @brief Writes `content` to `path` atomically; false with the reason on failure.
 bool writeFileAtomically(const std::string& path, std::string_view content,
                          std::string* error = nullptr);
@@ -45,8 +52,5 @@ bool writeFileAtomically(const std::string& path, std::string_view content,
 /// @brief Copies a file atomically (the copy appears whole or not at all; a
 /// copy onto the file itself leaves it as it is); false with the reason.
 bool copyFileAtomically(const std::string& from, const std::string& to, std::string* error = nullptr);
-
-/// @brief Reads a whole file; false when it cannot be read.
-bool readFile(const std::string& path, std::string& content, std::string* error = nullptr);
 
 } // namespace platform

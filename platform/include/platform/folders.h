@@ -30,6 +30,13 @@ std::string applicationDataFolder();
 /// created when missing. Empty text when the folder cannot be created.
 std::string userDataFolder(const std::string& sub = "Korvex/Sitavo");
 
+/// @brief The user's folder for working files that need not outlive the session
+/// (report scripts handed to the viewer, the pages made for it), never shared
+/// with other users: $XDG_CACHE_HOME (default ~/.cache) + "Korvex/Sitavo/tmp/",
+/// else, when that cannot be made, $XDG_RUNTIME_DIR + "Korvex/Sitavo/tmp/";
+/// every level created when missing. Empty text when neither can be made.
+std::string userWorkFolder();
+
 /// @brief The user's configuration folder for the product family:
 /// $XDG_CONFIG_HOME/Korvex (default ~/.config/Korvex), not created here.
 std::string configFolder();

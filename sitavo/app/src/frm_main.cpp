@@ -1012,11 +1012,10 @@ void CFrmMain::AlmanacInformation()
 
 std::string CFrmMain::reportFolder() const
 {
-    const std::string beside = platform::programFolder() + "tmp/";
-    if (platform::makeDirectories(beside) && ::access(beside.c_str(), W_OK) == 0) return beside;
-    const std::string user = platform::userDataFolder();
-    if (!user.empty() && platform::makeDirectories(user + "tmp/")) return user + "tmp/";
-    return beside;
+    // The user's own working folder, never the program folder, which several
+    // users may share (one user's report would be another's) or not be writable.
+    const std::string work = platform::userWorkFolder();
+    return work.empty() ? platform::tempFolder() : work;
 }
 
 std::string CFrmMain::viewerPath() const

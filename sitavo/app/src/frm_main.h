@@ -127,8 +127,8 @@ public:
     /// @brief Writes the report script of a kind and starts the viewer on it.
     /// True when the viewer was started.
     bool Report(ReportKind kind);
-    /// @brief Where report scripts go: the program folder's "tmp/" when it can
-    /// be written, else the user data folder's "tmp/".
+    /// @brief Where report scripts go: the user's working folder (in the user's
+    /// cache folder), else the temporary folder.
     std::string reportFolder() const;
     /// @brief The report viewer program for the branding in use.
     std::string viewerPath() const;

@@ -8,6 +8,8 @@
 
 #include "interfaces/graphon.h"
 #include "platform/atomic_file.h"
+#include "platform/folders.h"
+#include "platform/input_file.h"
 #include "platform/registry.h"
 
 #include "interfaces/pontiq.h"
@@ -477,8 +479,10 @@ TEST_F(AppTest, MissingViewerGivesItsPathAndTheScriptStays)
 {
     start();
     trigger(cmd::kReportIntervals);
-    const std::string script = programFolder_ + "tmp/Interval.mp";
+    // in the user's working folder, never beside the program (shared by users)
+    const std::string script = platform::userWorkFolder() + "Interval.mp";
     EXPECT_TRUE(fileExists(script));
+    EXPECT_FALSE(fileExists(programFolder_ + "tmp/Interval.mp"));
     ASSERT_EQ(messages_.entries().size(), 1u);
     const auto& m = messages_.entries()[0];
     const std::string head = "Erreur - Impossible d'exécuter Folium.\n\n" + programFolder_ + "folium";
@@ -503,8 +507,8 @@ TEST_F(AppTest, ViewerIsStartedWithTheScriptPath)
     for (int i = 0; i < 200 && !fileExists(record); ++i) QThread::msleep(25);
     std::string arguments;
     ASSERT_TRUE(platform::readFile(record, arguments)) << "the viewer was not started";
-    EXPECT_EQ(arguments, programFolder_ + "tmp/Dops.mp\n");
-    EXPECT_TRUE(fileExists(programFolder_ + "tmp/Dops.mp"));
+    EXPECT_EQ(arguments, platform::userWorkFolder() + "Dops.mp\n");
+    EXPECT_TRUE(fileExists(platform::userWorkFolder() + "Dops.mp"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli_runner.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <atomic>

@@ -6,6 +6,7 @@
 #include "sitavo/orbit.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "sitavo/sat_label.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/c_numbers.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
@@ -209,11 +210,11 @@ int readNativeText(std::string_view bytes, AlmanacStore& table)
     return any ? readcode::kOk : readcode::kBadFormat;
 }
 
-int readNative(const std::string& path, AlmanacStore& table)
+int readNative(const std::string& path, AlmanacStore& table, std::string* error)
 {
     std::string bytes;
     try {
-        if (!platform::readFile(path, bytes)) {
+        if (!platform::readFile(path, bytes, platform::InputKind::Almanac, error)) {
             table.clear();
             return readcode::kCannotOpen;
         }

@@ -6,7 +6,7 @@
 #include "sitavo/ephemeris.h"
 #include "sitavo/rinex_navigation.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 
@@ -161,11 +161,11 @@ int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer&
     return readcode::kBadFormat;
 }
 
-int readAlmanac(const std::string& path, AlmanacFormat format, ImportBuffer& buffer)
+int readAlmanac(const std::string& path, AlmanacFormat format, ImportBuffer& buffer, std::string* error)
 {
     std::string bytes;
     try {
-        if (!platform::readFile(path, bytes)) {
+        if (!platform::readFile(path, bytes, platform::InputKind::Almanac, error)) {
             buffer.clear();
             return readcode::kCannotOpen;
         }
@@ -202,11 +202,11 @@ std::optional<AlmanacFormat> recogniseFormatBytes(std::string_view bytes)
     return std::nullopt;
 }
 
-std::optional<AlmanacFormat> recogniseFormat(const std::string& path)
+std::optional<AlmanacFormat> recogniseFormat(const std::string& path, std::string* error)
 {
     std::string bytes;
     try {
-        if (!platform::readFile(path, bytes)) return std::nullopt;
+        if (!platform::readFile(path, bytes, platform::InputKind::Almanac, error)) return std::nullopt;
         return recogniseFormatBytes(bytes);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
@@ -261,7 +261,7 @@ ImportOutcome importAlmanac(AlmanacStore& store, const std::string& path, Almana
         outcome.code = readcode::kOutOfMemory;
         return outcome;
     }
-    outcome.code = readAlmanac(path, format, *buffer);
+    outcome.code = readAlmanac(path, format, *buffer, &outcome.reason);
     if (outcome.code != readcode::kOk) return outcome;
     if (referenceTime) formAlmanacEquivalents(*buffer, referenceTime);
     if (format != AlmanacFormat::SbasList) {
@@ -294,7 +294,7 @@ bool importFile(AlmanacStore& store, const std::string& path, AlmanacFormat form
 {
     const ImportOutcome outcome = importAlmanac(store, path, format, referenceTime);
     if (outcome.code != readcode::kOk) {
-        platform::messageBox(importFailureText(path, outcome.code), kImportCaption, platform::Buttons::Ok,
+        platform::messageBox(importFailureText(path, outcome.code, outcome.reason), kImportCaption, platform::Buttons::Ok,
                              platform::Icon::Error);
         return false;
     }
@@ -316,9 +316,11 @@ bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& pa
     return any;
 }
 
-std::string importFailureText(const std::string& path, int code)
+std::string importFailureText(const std::string& path, int code, const std::string& reason)
 {
     const std::string name = fileNameOf(path);
+    if (code == readcode::kCannotOpen && !reason.empty())
+        return name + "\n\nEchec de l'importation de fichier.\n\n" + reason;
     if (code == readcode::kNominalOverReal)
         return name + "\n\nCet almanach nominal (une constellation type, pas le ciel d'un jour réel) n'est pas "
                       "mêlé à l'almanach chargé. Effacez d'abord l'almanach pour l'utiliser.";

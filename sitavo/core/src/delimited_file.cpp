@@ -1,13 +1,13 @@
 #include "sitavo/delimited_file.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 namespace sitavo {
 
 bool CDelimitedFile::open(const std::string& path)
 {
     std::string bytes;
-    if (!platform::readFile(path, bytes)) return false;
+    if (!platform::readFile(path, bytes, platform::InputKind::Almanac)) return false;
     owned_ = std::move(bytes);
     text_ = owned_;
     pos_ = 0;

@@ -1,6 +1,7 @@
 #include "sitavo/multistation.h"
 
 #include <platform/atomic_file.h>
+#include <platform/input_file.h>
 #include <platform/folders.h>
 #include <platform/ini_document.h>
 #include <platform/message_box.h>
@@ -123,7 +124,7 @@ bool CLstMultiStation::loadFrom(const std::string& path, std::string* error)
     clear();
     if (!fileExists(path)) return true;
     std::string bytes;
-    if (!platform::readFile(path, bytes, error)) return false;
+    if (!platform::readFile(path, bytes, platform::InputKind::StationList, error)) return false;
     parse(bytes);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "sitavo/obstacle_file.h"
 
 #include <platform/atomic_file.h>
+#include <platform/input_file.h>
 
 #include <algorithm>
 #include <charconv>
@@ -127,7 +128,9 @@ void applyObstacleText(std::string_view text, ObstructionMask& mask)
     w.fill(kNoValue);
     bool invert = false;
     bool interpolateOn = false;
-    auto value = [&](double v) { return invert ? 90.0 - v : v; };
+    // An elevation limit lies between the horizon and the zenith: a value outside
+    // is taken as the nearer of the two.
+    auto value = [&](double v) { return std::clamp(invert ? 90.0 - v : v, 0.0, 90.0); };
 
     size_t pos = 0;
     while (pos < text.size()) {
@@ -212,7 +215,7 @@ void applyObstacleText(std::string_view text, ObstructionMask& mask)
 bool readObstacleFile(const std::string& path, ObstructionMask& mask, std::string* error)
 {
     std::string content;
-    if (!platform::readFile(path, content, error)) return false;
+    if (!platform::readFile(path, content, platform::InputKind::ObstacleFile, error)) return false;
     applyObstacleText(content, mask);
     return true;
 }

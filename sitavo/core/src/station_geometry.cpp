@@ -1,5 +1,6 @@
 #include "sitavo/station_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sitavo {
@@ -105,9 +106,11 @@ bool maskBlocks(const ObstructionMask& mask, double azimuthDeg, double elevation
 int maskCoverPercent(const ObstructionMask* mask)
 {
     if (mask == nullptr) return 0;
+    // Each sector counts between open (0) and closed (90), whatever the mask holds,
+    // so that the share stays within 0..100 %.
     double sum = 0;
-    for (double v : *mask) sum += v;
-    return static_cast<int>(sum * kCoverFactor * 100.0 + 0.5);
+    for (double v : *mask) sum += std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 90.0);
+    return static_cast<int>(std::lround(sum * kCoverFactor * 100.0));
 }
 
 } // namespace sitavo

@@ -3,10 +3,12 @@
 #include "sitavo/almanac_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/ini_document.h"
 #include "platform/registry.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace sitavo {
 namespace {
@@ -30,7 +32,7 @@ int integerValue(const platform::IniDocument& doc, const char* section, const ch
 bool loadSettings(const std::string& path, SystemSettings& settings)
 {
     std::string text;
-    if (!platform::readFile(path, text)) return false;
+    if (!platform::readFile(path, text, platform::InputKind::Settings)) return false;
     const platform::IniDocument doc = platform::IniDocument::parse(text);
     settings.channelFilter = integerValue(doc, "ChannelFilter", "Used");
     const int channels = integerValue(doc, "ChannelFilter", "NumberOfChannels");
@@ -49,7 +51,15 @@ bool saveSettings(const std::string& path, const SystemSettings& settings, std::
 {
     std::string text;
     platform::IniDocument doc;
-    if (platform::readFile(path, text)) doc = platform::IniDocument::parse(text);
+    std::string readError;
+    if (platform::readFile(path, text, platform::InputKind::Settings, &readError)) {
+        doc = platform::IniDocument::parse(text);
+    } else if (::access(path.c_str(), F_OK) == 0) {
+        // A settings file that exists but cannot be read is not replaced by one
+        // that would lose its other sections.
+        if (error != nullptr) *error = readError;
+        return false;
+    }
     doc.set("Sitavo", "Version", "1.0");
     doc.set("ChannelFilter", "Used", std::to_string(settings.channelFilter));
     doc.set("ChannelFilter", "NumberOfChannels", std::to_string(settings.channelCount));

@@ -798,7 +798,9 @@ TEST(ImportFile, MessagesSummaryAndTheStoreFlags)
 
     recorder.clear();
     EXPECT_FALSE(importFile(*store, tempPath("missing.yum"), AlmanacFormat::Yuma, true, std::nullopt));
-    EXPECT_EQ(recorder.texts(), std::vector<std::string>{"missing.yum\n\nEchec de l'importation de fichier."});
+    // the failure says why, naming the whole path
+    EXPECT_EQ(recorder.texts(), std::vector<std::string>{"missing.yum\n\nEchec de l'importation de fichier.\n\n" +
+                                                         tempPath("missing.yum") + ": No such file or directory"});
 }
 
 TEST(ImportFile, TheImportCommandRemembersTheFirstNativeFile)

@@ -5,6 +5,7 @@
 #include "sitavo/geodesy.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <cmath>

@@ -5,6 +5,7 @@
 
 #include <platform/atomic_file.h>
 #include <platform/folders.h>
+#include <platform/input_file.h>
 #include <platform/message_box.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "sitavo/obstacle_file.h"
 
 #include <platform/atomic_file.h>
+#include <platform/input_file.h>
 #include <platform/folders.h>
 
 #include <cmath>
@@ -64,6 +65,13 @@ TEST(ObstacleFile, LineForms)
         {"huge azimuth", "99999999999999999999 50\n", {{0, 0}}},
         {"range starting past 359", "400 500 50\n", {{359, 0}}},
         {"value not a number", "10 nan\n20 inf\n", {{10, 0}, {20, 0}}},
+        // elevations beyond the horizon or the zenith are taken as 0 or 90
+        {"above the zenith", "10 120\n11 1e300\n", {{10, 90}, {11, 90}, {12, 0}}},
+        {"all above the zenith", "all 1e308\n", {{0, 90}, {359, 90}}},
+        {"inverted past the horizon and the zenith", "i\n10 -30\n11 120\n", {{10, 90}, {11, 0}}},
+        {"below the horizon: a given 0 that interpolation starts from", "10 -20\n20 40\np\n",
+         {{10, 0}, {15, 20}, {20, 40}}},
+        {"a slope to a value past the zenith", "10 0 20 1000\n", {{10, 0}, {15, 45}, {20, 90}}},
     };
     for (const Case& c : cases) {
         ObstructionMask m = read(c.text);

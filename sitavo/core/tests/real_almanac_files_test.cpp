@@ -4,7 +4,7 @@
 #include "sitavo/almanac_import.h"
 #include "sitavo/orbit.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "sitavo/branding.h"
 #include "sitavo/geodesy.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 #include <gtest/gtest.h>
 

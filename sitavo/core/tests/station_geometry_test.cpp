@@ -119,6 +119,15 @@ TEST(Mask, CoverPercent)
     EXPECT_EQ(maskCoverPercent(&m), 0);
     for (int k = 0; k < 2; ++k) m[size_t(k)] = 90.0; // 0.56 % rounds up
     EXPECT_EQ(maskCoverPercent(&m), 1);
+    // values no file can give: the share stays within 0..100 %
+    m.fill(1e308);
+    EXPECT_EQ(maskCoverPercent(&m), 100);
+    m.fill(INFINITY);
+    EXPECT_EQ(maskCoverPercent(&m), 100);
+    m.fill(-1e308);
+    EXPECT_EQ(maskCoverPercent(&m), 0);
+    m.fill(NAN);
+    EXPECT_EQ(maskCoverPercent(&m), 0);
 }
 
 // Block 0's mask applies to every block; another block adds its own.

@@ -2,7 +2,7 @@
 // fixture and a comparison laid out by hand, written under a French locale.
 #include "sitavo/report/observation_report.h"
 
-#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 #include <gtest/gtest.h>
 

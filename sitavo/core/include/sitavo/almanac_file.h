@@ -74,8 +74,9 @@ inline constexpr int kNominalOverReal = 5;
 /// 0 at least one satellite read, 1 cannot open, 3 bad format (no satellite, more
 /// than the table holds, a block shorter than 13 lines or a field outside its line).
 /// The table is nominal when the nominal trailer follows the blocks; the
-/// trailer's lists of switched satellites set their used flags.
-int readNative(const std::string& path, AlmanacStore& table);
+/// trailer's lists of switched satellites set their used flags. A file that
+/// cannot be read gives 1 with the reason in `error`.
+int readNative(const std::string& path, AlmanacStore& table, std::string* error = nullptr);
 
 /// @brief The same on the bytes of a file (lines end in LF or CR LF).
 int readNativeText(std::string_view text, AlmanacStore& table);

@@ -46,8 +46,11 @@ const char* formatName(AlmanacFormat format);
 
 /// @brief Runs the reader of `format` on the file; a reader code: 0 success, 1 the
 /// file cannot be opened, 2 out of memory, 3 bad format, 4 wrong file size.
-/// `buffer` is cleared first; what a failing reader had read stays in it.
-int readAlmanac(const std::string& path, AlmanacFormat format, ImportBuffer& buffer);
+/// `buffer` is cleared first; what a failing reader had read stays in it. A file
+/// that cannot be read (not a regular file, larger than an almanac can be, an
+/// errno) gives 1 with the reason in `error`.
+int readAlmanac(const std::string& path, AlmanacFormat format, ImportBuffer& buffer,
+                std::string* error = nullptr);
 
 /// @brief The same on the bytes of a file (the entry point of the fuzz targets).
 int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer& buffer);
@@ -55,7 +58,8 @@ int readAlmanacBytes(std::string_view bytes, AlmanacFormat format, ImportBuffer&
 /// @brief The format of a file recognised from its content (a YUMA header, "$ALMA"
 /// records, the ".eph" header, the SSF record chain, a SEM header and its records,
 /// the native layout, the SBAS list, a Quintrel block, the Morvel size), or nothing.
-std::optional<AlmanacFormat> recogniseFormat(const std::string& path);
+/// A file that cannot be read gives nothing, with the reason in `error`.
+std::optional<AlmanacFormat> recogniseFormat(const std::string& path, std::string* error = nullptr);
 std::optional<AlmanacFormat> recogniseFormatBytes(std::string_view bytes);
 
 /// @brief Fills the almanac records of `buffer` with the almanac equivalents of its
@@ -76,6 +80,7 @@ struct ImportOutcome {
     SystemCounts imported;     ///< satellites taken over, per system
     SystemCounts total;        ///< present satellites of the store afterwards
     bool replacedNominal = false; ///< the import replaced the nominal almanac
+    std::string reason;        ///< why the file could not be read (code 1), with its name
 };
 
 /// @brief Reads and merges one file without any message; on a nonzero code the
@@ -103,8 +108,9 @@ bool importFile(AlmanacStore& store, const std::string& path, AlmanacFormat form
 bool importSelectedFiles(AlmanacStore& store, const std::vector<std::string>& paths, AlmanacFormat format,
                          std::optional<double> referenceTime);
 
-/// @brief The failure text of a reader code for a file (named without its folder).
-std::string importFailureText(const std::string& path, int code);
+/// @brief The failure text of a reader code for a file (named without its folder),
+/// followed by `reason` when there is one.
+std::string importFailureText(const std::string& path, int code, const std::string& reason = {});
 /// @brief The summary text of a successful import.
 std::string importSummaryText(const std::string& path, const SystemCounts& imported,
                               const SystemCounts& total);

@@ -15,7 +15,8 @@
 //                       file header documents: "azimuth zenith azimuth zenith");
 //                       when AZ1 equals AZ2 that azimuth gets V2, the later value
 // A line whose azimuth lies outside 0..359, or whose values are not finite
-// numbers, is ignored. The values read can raise the mask but never lower it,
+// numbers, is ignored. An elevation outside 0..90 (after inversion) is taken
+// as 0 or 90. The values read can raise the mask but never lower it,
 // except after a 'c' line.
 #include "sitavo/station_geometry.h"
 

@@ -63,7 +63,7 @@ int maskSector(double azimuthDeg);
 bool maskBlocks(const ObstructionMask& mask, double azimuthDeg, double elevationDeg);
 
 /// @brief The obstructed share of the sky in whole percent: 100 x sum / (360 x 90),
-/// rounded; 0 for a missing mask.
+/// rounded, each sector counted within 0..90 (NaN as 0); 0 for a missing mask.
 int maskCoverPercent(const ObstructionMask* mask);
 
 } // namespace sitavo

@@ -5,7 +5,7 @@
 //
 // writeReportScript recomputes the results of the current station or
 // multistation over its span, writes the script and closes it. The caller
-// chooses the path (the program folder's "tmp/" + the kind's file name in
+// chooses the path (the user's working folder + the kind's file name in
 // the desktop program) and starts the report viewer on it.
 #include "sitavo/multi_calc.h"
 #include "sitavo/multistation.h"
