@@ -269,12 +269,13 @@ TEST_F(WebloomTest, ConvertLeavesTheSetInTheTargetFolderOnly)
     EXPECT_EQ(listing.find("FO"), std::string::npos) << listing;
 }
 
-TEST_F(WebloomTest, WorkFilesGoToTheUserDataFolderWhenTheProgramFolderCannotBeWritten)
+TEST_F(WebloomTest, WorkFilesGoToTheUsersWorkFolderAlsoWhenTheProgramFolderCannotBeWritten)
 {
     // A program folder that cannot get a tmp/ folder, even for root: a file stands in its way.
+    // The work files never depend on it: they are the user's own.
     const std::string blocked = sandbox() + "blocked";
     std::ofstream(blocked) << "a file, not a folder";
-    const std::string userTmp = platform::userDataFolder() + "tmp/";
+    const std::string userTmp = platform::userWorkFolder();
     std::filesystem::remove_all(userTmp);
     platform::setProgramFolder(blocked);
     Webloom* other = factory_->create();
