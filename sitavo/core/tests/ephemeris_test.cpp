@@ -11,6 +11,7 @@
 #include "sitavo/rinex_navigation.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 #include <gtest/gtest.h>
 
