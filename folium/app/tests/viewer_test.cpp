@@ -13,6 +13,7 @@
 #include "platform/qt_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QMdiArea>
@@ -174,6 +175,15 @@ TEST_F(ViewerTest, CommandLineFileAndDeveloperMode)
     EXPECT_EQ(debug[2], QStringLiteral("-------------------------------------------"));
     EXPECT_TRUE(debug[3].startsWith(QStringLiteral("RD 09: 00000  00000  "))) << debug[3].toStdString();
     EXPECT_TRUE(frame().action(CMainFrame::Command::Tabs) != nullptr);
+
+    // The macro studio opens on the document's script.
+    frame().action(CMainFrame::Command::MacroStudio)->trigger();
+    QWidget* studio = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("ordanic") && w->isVisible()) studio = w;
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(studio->windowTitle(), QStringLiteral("dev.mp - Ordanic"));
+    studio->close();
 
     // Without the flag: the view alone.
     TearDown();

@@ -241,6 +241,8 @@ void CEdFrameWnd::buildDocks()
     evalDock_->setObjectName(QStringLiteral("evalDock"));
     evalDock_->setWidget(console_);
     addDockWidget(Qt::BottomDockWidgetArea, evalDock_);
+    // The script keeps most of the height; the evaluation is a few lines [pixels].
+    resizeDocks({evalDock_}, {150}, Qt::Vertical);
     connect(console_, &EvalConsole::evaluated, this, &CEdFrameWnd::refreshWatch);
 }
 
