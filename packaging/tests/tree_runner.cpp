@@ -149,7 +149,7 @@ std::string folderState(const std::string& root)
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
         const fs::file_status st = e.symlink_status();
         std::ostringstream line;
-        line << fs::relative(e.path(), root).string() << ' ' << static_cast<int>(st.type());
+        line << e.path().lexically_relative(root).string() << ' ' << static_cast<int>(st.type());
         if (fs::is_regular_file(st))
             line << ' ' << e.file_size() << ' ' << e.last_write_time().time_since_epoch().count();
         lines.push_back(line.str());
@@ -164,7 +164,7 @@ std::vector<std::string> filesBelow(const std::string& root)
 {
     std::vector<std::string> files;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
-        if (e.is_symlink() || e.is_regular_file()) files.push_back(fs::relative(e.path(), root).string());
+        if (e.is_symlink() || e.is_regular_file()) files.push_back(e.path().lexically_relative(root).string());
     }
     std::sort(files.begin(), files.end());
     return files;
