@@ -1,6 +1,7 @@
 #include "editor_document.h"
 
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include "editor_texts.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/c_numbers.h"
 
 #include <Qsci/qscilexertcl.h>

@@ -5,6 +5,7 @@
 #include "editor_settings.h"
 #include "editor_view.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "locale_guard.h"
 #include "platform/registry.h"
 #include "script_commands.h"

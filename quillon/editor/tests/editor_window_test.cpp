@@ -9,6 +9,7 @@
 #include "interfaces/interpreter.h"
 #include "interfaces/ixmsg.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "script_commands.h"
 #include "script_debugger.h"
