@@ -98,14 +98,21 @@ std::string neutral(std::string text, const MainJob& job)
     return text;
 }
 
-/// Runs the main job from the tree under `prefix` and checks it against the
-/// build's. The tree is read-only to the user running it, as a system-wide
-/// installation is.
-void expectMainJobOfTree(const std::string& prefix)
+/// How the user running a tree may use it.
+enum class TreeAccess {
+    ReadOnly, ///< a system-wide installation
+    Owned     ///< installed into the user's own folder
+};
+
+/// Runs the main job from the tree under `prefix` and checks it against the build's.
+void expectMainJobOfTree(const std::string& prefix, TreeAccess access = TreeAccess::ReadOnly)
 {
     const std::string programFolder = prefix + "/lib/sitavo";
     const std::string before = installtest::folderState(prefix);
-    installtest::setWritable(prefix, false);
+    if (access == TreeAccess::ReadOnly)
+        installtest::setWritable(prefix, false);
+    else
+        installtest::giveToUserRunningTrees(prefix);
     const MainJob job = runMainJob(prefix + "/bin", "tree");
     installtest::setWritable(prefix, true);
     const MainJob& reference = buildJob();
@@ -191,6 +198,15 @@ installtest::Run InstalledTree::install_;
 TEST_F(InstalledTree, RunsTheMainJobFromAnyFolderWithAFreshHome)
 {
     expectMainJobOfTree(prefix_);
+}
+
+TEST_F(InstalledTree, WritesNothingIntoATreeTheUserOwns)
+{
+    const std::string owned = installtest::newFolder("owned");
+    const installtest::Run install =
+        installtest::runHere({SITAVO_CMAKE_COMMAND, "--install", kBuildDir, "--prefix", owned});
+    ASSERT_EQ(install.status, 0) << installtest::describe(install);
+    expectMainJobOfTree(owned, TreeAccess::Owned);
 }
 
 TEST_F(InstalledTree, HoldsEveryProgramPlugInAndDataFileOfTheProgramFolder)

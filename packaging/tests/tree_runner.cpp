@@ -128,6 +128,16 @@ std::string newUserFolder(const std::string& name)
     return folder;
 }
 
+void giveToUserRunningTrees(const std::string& root)
+{
+    const uid_t user = userRunningTrees();
+    if (user == ::geteuid()) return;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        if (::lchown(e.path().c_str(), user, user) != 0) return;
+    }
+    if (::lchown(root.c_str(), user, user) != 0) return;
+}
+
 void setWritable(const std::string& root, bool writable)
 {
     const auto change = [writable](const fs::path& path) {

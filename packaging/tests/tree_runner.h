@@ -26,6 +26,9 @@ uid_t userRunningTrees();
 /// @brief newFolder(name) owned by userRunningTrees(): a home or working folder.
 std::string newUserFolder(const std::string& name);
 
+/// @brief Makes userRunningTrees() the owner of everything below `root`.
+void giveToUserRunningTrees(const std::string& root);
+
 /// @brief Takes the write permission away from everything below `root`
 /// (`writable` false) or gives it back to the owner (`writable` true).
 void setWritable(const std::string& root, bool writable);
