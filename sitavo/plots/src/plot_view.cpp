@@ -168,6 +168,14 @@ struct PlotView::Work {
         return true;
     }
     size_t epochs() const { return static_cast<size_t>(std::max<std::int64_t>(span.count, 0)); }
+
+    /// @brief A reducer of a curve over the span's time axis (the range configureAxes gives it).
+    ColumnReducer timeReducer() const
+    {
+        double end = double(source.endClock());
+        if (!(end > double(span.startClock))) end = double(span.startClock + std::max<std::int64_t>(span.step, 1));
+        return ColumnReducer(double(span.startClock), end);
+    }
     int capacity() const { return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(span.count, 1), 1 << 24)); }
 
     /// @brief Tracking of satellite `index` at epoch k (NoData without a receiver).
@@ -303,6 +311,18 @@ int PlotView::newCurve(int capacity, FillResult& result)
     return c;
 }
 
+int PlotView::capacityFor(const std::vector<ReducedPoint>& points)
+{
+    return static_cast<int>(std::max<size_t>(points.size(), 1));
+}
+
+void PlotView::addPoints(int curve, const std::vector<ReducedPoint>& points, FillResult& result)
+{
+    for (const ReducedPoint& p : points)
+        plot_.AddPoint(curve, p.x, p.y, p.valid ? 1 : 0, graphon::kMarkerNone, nullptr, 0);
+    result.points += static_cast<std::int64_t>(points.size());
+}
+
 void PlotView::removeCurves()
 {
     for (auto it = curves_.rbegin(); it != curves_.rend(); ++it) plot_.DeleteCurve(*it);
@@ -382,55 +402,58 @@ void PlotView::nameTrack(int curve, int index, double x, double y, FillResult& r
 
 void PlotView::fillElevation(Work& w)
 {
+    // Each curve is reduced while it fills, so that its memory follows what the
+    // plot can show and not the number of epochs.
     const std::vector<int> sats = w.source.usableSatellites();
     const size_t n = sats.size(), epochs = w.epochs();
-    std::vector<double> elevation(n * epochs);
-    std::vector<std::uint8_t> visible(n * epochs);
+    std::vector<ColumnReducer> tracks(n, w.timeReducer());
+    std::vector<std::uint8_t> seen(n, 0);
     for (size_t k = 0; k < epochs; ++k) {
         const std::int64_t clock = w.span.clockTime(std::int64_t(k));
         for (size_t i = 0; i < n; ++i) {
             const SkyState st = w.source.direction(clock, sats[i]);
-            elevation[i * epochs + k] = st.elevationDeg;
-            visible[i * epochs + k] = st.visible ? 1 : 0;
+            tracks[i].add(double(clock), st.elevationDeg, st.visible);
+            seen[i] = seen[i] | (st.visible ? 1 : 0);
         }
         if (!w.done(std::int64_t(k))) return;
     }
     ColourCycle colours;
     for (size_t i = 0; i < n; ++i) {
-        const auto first = visible.begin() + std::ptrdiff_t(i * epochs);
-        if (std::find(first, first + std::ptrdiff_t(epochs), 1) == first + std::ptrdiff_t(epochs)) {
+        if (seen[i] == 0) {
             ++w.result.dropped; // visible at no epoch of the span
             continue;
         }
-        const int c = newCurve(w.capacity(), w.result);
-        if (c < 0) continue;
-        plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
-        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
-        for (size_t k = 0; k < epochs; ++k)
-            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), elevation[i * epochs + k],
-                           visible[i * epochs + k], graphon::kMarkerNone, nullptr, 0);
-        w.result.points += std::int64_t(epochs);
-        colours.advance();
+        const std::vector<ReducedPoint>& points = tracks[i].finish();
+        const int c = newCurve(capacityFor(points), w.result);
+        if (c >= 0) {
+            plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+            plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+            addPoints(c, points, w.result);
+            colours.advance();
+        }
+        tracks[i].release();
     }
 }
 
 void PlotView::fillCount(Work& w)
 {
     const size_t epochs = w.epochs();
-    std::vector<int> counts(epochs);
+    ColumnReducer counts = w.timeReducer();
+    int most = -1;
     for (size_t k = 0; k < epochs; ++k) {
-        counts[k] = w.source.visibleCount(w.span.clockTime(std::int64_t(k)));
+        const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        const int count = w.source.visibleCount(clock);
+        counts.add(double(clock), double(count), true);
+        most = std::max(most, count);
         if (!w.done(std::int64_t(k))) return;
     }
     // One curve in the plot's own curve colour.
-    const int c = newCurve(w.capacity(), w.result);
+    const std::vector<ReducedPoint>& points = counts.finish();
+    const int c = newCurve(capacityFor(points), w.result);
     if (c < 0) return;
     plot_.SetCurveName(c, text::kCountAxis);
-    for (size_t k = 0; k < epochs; ++k)
-        plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), double(counts[k]), 1, graphon::kMarkerNone,
-                       nullptr, 0);
-    w.result.points += std::int64_t(epochs);
-    if (!counts.empty()) yUpper_ = double(*std::max_element(counts.begin(), counts.end()) + 1);
+    addPoints(c, points, w.result);
+    if (most >= 0) yUpper_ = double(most + 1);
 }
 
 void PlotView::fillSky(Work& w)
@@ -522,25 +545,37 @@ void PlotView::fillVisibility(Work& w)
     for (int index : w.source.usableSatellites())
         if (index >= range.first && index < range.end) sats.push_back(index);
     const size_t n = sats.size(), epochs = w.epochs();
-    std::vector<std::uint8_t> visible(n * epochs);
-    std::vector<std::uint8_t> tracked(w.tracking != nullptr ? n * epochs : 0);
+    // The bars are reduced while they fill (at height 0: the row is known once
+    // the satellites kept are).
+    std::vector<ColumnReducer> bars(n, w.timeReducer());
+    std::vector<ColumnReducer> trackedBars(w.tracking != nullptr ? n : 0, w.timeReducer());
+    std::vector<std::uint8_t> predicted(n, 0);
+    std::vector<std::int64_t> trackedEpochs(n, 0);
     for (size_t k = 0; k < epochs; ++k) {
         const std::int64_t clock = w.span.clockTime(std::int64_t(k));
         for (size_t i = 0; i < n; ++i) {
-            visible[i * epochs + k] = w.source.visible(clock, sats[i]) ? 1 : 0;
-            if (!tracked.empty()) tracked[i * epochs + k] = w.trackingAt(std::int64_t(k), sats[i]) == Tracking::Tracked;
+            const bool visible = w.source.visible(clock, sats[i]);
+            bars[i].add(double(clock), 0.0, visible);
+            predicted[i] = predicted[i] | (visible ? 1 : 0);
+            if (!trackedBars.empty()) {
+                const bool tracked = w.trackingAt(std::int64_t(k), sats[i]) == Tracking::Tracked;
+                trackedBars[i].add(double(clock), 0.0, tracked);
+                trackedEpochs[i] += tracked ? 1 : 0;
+            }
         }
         if (!w.done(std::int64_t(k))) return;
     }
+    const auto addBar = [&](int c, const std::vector<ReducedPoint>& points, double height) {
+        for (const ReducedPoint& p : points)
+            plot_.AddPoint(c, p.x, height, p.valid ? 1 : 0, graphon::kMarkerNone, nullptr, 0);
+        w.result.points += static_cast<std::int64_t>(points.size());
+    };
     const bool all = spec_.variant == kVisibilityAll;
     ColourCycle colours;
     int row = 0; // rows of the satellites kept, from the bottom
     for (size_t i = 0; i < n; ++i) {
-        const auto first = visible.begin() + std::ptrdiff_t(i * epochs);
-        const bool predicted = std::find(first, first + std::ptrdiff_t(epochs), 1) != first + std::ptrdiff_t(epochs);
-        const std::uint8_t* trackedAt = tracked.empty() ? nullptr : tracked.data() + i * epochs;
-        const bool anyTracked = trackedAt != nullptr && std::find(trackedAt, trackedAt + epochs, 1) != trackedAt + epochs;
-        if (!predicted && !anyTracked) {
+        const bool anyTracked = trackedEpochs[i] > 0;
+        if (predicted[i] == 0 && !anyTracked) {
             ++w.result.dropped;
             continue;
         }
@@ -548,28 +583,29 @@ void PlotView::fillVisibility(Work& w)
         const int colour = colours.colourFor(systemOf(sats[i]));
         const double height = row + kRowOffset;
         bool kept = false;
-        if (const int c = predicted ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
-            kept = true;
-            plot_.SetCurveName(c, label.c_str());
-            plot_.SetCurveStyle(c, colour);
-            for (size_t k = 0; k < epochs; ++k)
-                plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), height, visible[i * epochs + k],
-                               graphon::kMarkerNone, nullptr, 0);
-            w.result.points += std::int64_t(epochs);
+        if (predicted[i] != 0) {
+            const std::vector<ReducedPoint>& points = bars[i].finish();
+            if (const int c = newCurve(capacityFor(points), w.result); c >= 0) {
+                kept = true;
+                plot_.SetCurveName(c, label.c_str());
+                plot_.SetCurveStyle(c, colour);
+                addBar(c, points, height);
+            }
         }
+        bars[i].release();
         // The tracked epochs: a dark bar just under the satellite's row, named
         // on the axis as the satellite's tracking.
-        if (const int c = anyTracked ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
-            kept = true;
-            plot_.SetCurveName(c, (label + text::kTrackedSuffix).c_str());
-            plot_.SetCurveStyle(c, kTrackedBarColour);
-            for (size_t k = 0; k < epochs; ++k) {
-                plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), height - kTrackedRowBelow, trackedAt[k],
-                               graphon::kMarkerNone, nullptr, 0);
-                w.result.tracked += trackedAt[k];
+        if (anyTracked) {
+            const std::vector<ReducedPoint>& points = trackedBars[i].finish();
+            if (const int c = newCurve(capacityFor(points), w.result); c >= 0) {
+                kept = true;
+                plot_.SetCurveName(c, (label + text::kTrackedSuffix).c_str());
+                plot_.SetCurveStyle(c, kTrackedBarColour);
+                addBar(c, points, height - kTrackedRowBelow);
+                w.result.tracked += trackedEpochs[i];
             }
-            w.result.points += std::int64_t(epochs);
         }
+        if (!trackedBars.empty()) trackedBars[i].release();
         if (!kept) continue;
         colours.advance();
         ++row;
@@ -578,28 +614,35 @@ void PlotView::fillVisibility(Work& w)
 
 void PlotView::fillDilution(Work& w)
 {
-    const size_t epochs = w.epochs();
-    std::vector<Dops> dops(epochs);
-    for (size_t k = 0; k < epochs; ++k) {
-        dops[k] = w.source.dilution(w.span.clockTime(std::int64_t(k)));
-        if (!w.done(std::int64_t(k))) return;
-    }
     std::vector<int> selectors;
     if (spec_.variant >= 0 && spec_.variant < 5)
         selectors.push_back(spec_.variant);
     else
         selectors = {0, 1, 2, 3, 4};
-    for (int sel : selectors) {
-        const int c = newCurve(w.capacity(), w.result);
-        if (c < 0) continue;
-        plot_.SetCurveName(c, text::kDopNames[sel]);
-        plot_.SetCurveStyle(c, sel == 4 && spec_.variant == kDopAllLines ? kTdopColourLinesOnly : kDopColours[sel]);
-        for (size_t k = 0; k < epochs; ++k) {
-            const double value = cappedDop(dops[k].bySelector(sel));
-            plot_.AddPoint(c, double(w.span.clockTime(std::int64_t(k))), value, 1, graphon::kMarkerNone, nullptr, 0);
-            if (value >= kDopCap) yUpper_ = kDopCap + 1.0;
+    const size_t epochs = w.epochs();
+    std::vector<ColumnReducer> curves(selectors.size(), w.timeReducer());
+    std::vector<std::uint8_t> capped(selectors.size(), 0);
+    for (size_t k = 0; k < epochs; ++k) {
+        const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        const Dops dops = w.source.dilution(clock);
+        for (size_t s = 0; s < selectors.size(); ++s) {
+            const double value = cappedDop(dops.bySelector(selectors[s]));
+            curves[s].add(double(clock), value, true);
+            if (value >= kDopCap) capped[s] = 1;
         }
-        w.result.points += std::int64_t(epochs);
+        if (!w.done(std::int64_t(k))) return;
+    }
+    for (size_t s = 0; s < selectors.size(); ++s) {
+        const int sel = selectors[s];
+        const std::vector<ReducedPoint>& points = curves[s].finish();
+        const int c = newCurve(capacityFor(points), w.result);
+        if (c >= 0) {
+            plot_.SetCurveName(c, text::kDopNames[sel]);
+            plot_.SetCurveStyle(c, sel == 4 && spec_.variant == kDopAllLines ? kTdopColourLinesOnly : kDopColours[sel]);
+            addPoints(c, points, w.result);
+            if (capped[s] != 0) yUpper_ = kDopCap + 1.0;
+        }
+        curves[s].release();
     }
 }
 

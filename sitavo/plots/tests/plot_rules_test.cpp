@@ -144,6 +144,44 @@ TEST(ElevationView, PointsAtTheEpochsWithTheVisibilityAsValidFlag)
     EXPECT_EQ(plot.settings.yAxis.maximum, 90.0);
 }
 
+TEST(LongSpan, CurvesHoldWhatThePlotCanShowNotEveryEpoch)
+{
+    // 20 days at a 10 s step: far more epochs than pixel columns.
+    ScriptedSource source;
+    source.epochs = {clockAt(2024, 3, 15, 0, 0), 10, 172800};
+    source.satellites = {7};
+    source.sky = [&](std::int64_t clock, int) {
+        const double t = double(clock - source.epochs.startClock);
+        const double el = 45.0 + 50.0 * std::sin(t / 7000.0);
+        return SkyState{true, 0, el, el >= 10};
+    };
+    for (ViewSpec spec : {ViewSpec{ViewKind::Elevation, 0}, ViewSpec{ViewKind::Count, 0},
+                          ViewSpec{ViewKind::Visibility, kVisibilityGps}, ViewSpec{ViewKind::Dilution, kDopAll}}) {
+        SCOPED_TRACE(viewName(spec));
+        RecordingPlot plot;
+        const FillResult r = fillView(plot, source, spec);
+        ASSERT_GT(r.curves, 0);
+        EXPECT_EQ(r.epochs, 172800);
+        for (const auto& [index, curve] : plot.curves) {
+            EXPECT_LE(curve.points.size(), 6u * kReductionColumns) << curve.name;
+            EXPECT_GE(curve.points.size(), 2u * std::min<size_t>(kReductionColumns, 1000)) << curve.name;
+            ASSERT_FALSE(curve.points.empty());
+            EXPECT_EQ(curve.points.front().x, double(source.epochs.startClock));
+            EXPECT_EQ(curve.points.back().x, double(source.epochs.clockTime(172799)));
+        }
+    }
+    // The elevation curve keeps its extremes: the highest and lowest values of the track.
+    RecordingPlot plot;
+    fillView(plot, source, {ViewKind::Elevation, 0});
+    double low = 90, high = 0;
+    for (const RecordedPoint& p : plot.curves.begin()->second.points) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+    }
+    EXPECT_NEAR(high, 95.0, 1e-3);
+    EXPECT_NEAR(low, -5.0, 1e-3);
+}
+
 TEST(DopView, CapAtTwentyColoursNamesAndDrawingStyle)
 {
     ScriptedSource source;

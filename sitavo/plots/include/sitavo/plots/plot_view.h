@@ -13,6 +13,7 @@
 // the span or the station changed). The curves' x values of the time-based
 // views are clock times of the station: their time axis shows them as they
 // are as long as tTime's DEFAULT offset is 0 (the default type NONE).
+#include "sitavo/plots/column_reducer.h"
 #include "sitavo/plots/plot_source.h"
 #include "sitavo/plots/tracking.h"
 
@@ -159,6 +160,10 @@ public:
 private:
     struct Work;
     int newCurve(int capacity, FillResult& result);
+    /// @brief The capacity of a curve for reduced points (at least 1).
+    static int capacityFor(const std::vector<ReducedPoint>& points);
+    /// @brief Hands reduced points to a curve without markers; counts them.
+    void addPoints(int curve, const std::vector<ReducedPoint>& points, FillResult& result);
     void nameTrack(int curve, int index, double x, double y, FillResult& result);
     void fillElevation(Work& w);
     void fillCount(Work& w);
