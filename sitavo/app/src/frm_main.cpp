@@ -12,6 +12,7 @@
 #include "dialogs/dlg_obst.h"
 #include "dialogs/dlg_sat_info.h"
 #include "dialogs/dlg_station.h"
+#include "dialogs/dlg_windows.h"
 #include "dialogs/sh_sats.h"
 
 #include "sitavo/almanac_age.h"
@@ -358,6 +359,9 @@ void CFrmMain::createMenus()
     addCommand(dop, cmd::kViewDopAllLines, qs("Tout Ensemble (&Lignes)"),
                qs("Les cinq DOP dans un graphique, en lignes seules"));
     addCommand(dop, cmd::kViewFiveDops, qs("Ouvrir &5 DOPs"), qs("Un graphique pour chacun des cinq DOP"));
+    dop->addSeparator();
+    addCommand(dop, cmd::kObservationWindows, qs("&Fenêtres d'observation..."),
+               qs("Les périodes où la séance a assez de satellites et un PDOP bas, marquées sur le graphique DOP"));
     addCommand(plots, cmd::kViewWorld, qs("&Projection mondiale"), qs("Traces au sol des satellites"));
 
     QMenu* lists = bar->addMenu(qs("&Listes"));
@@ -496,6 +500,7 @@ void CFrmMain::OnCommand(int id)
     case cmd::kStation: StationDialog(); break;
     case cmd::kMultistation: MultistationDialog(); break;
     case cmd::kObstacleEditor: ObstacleEditor(); break;
+    case cmd::kObservationWindows: ObservationWindows(); break;
     case cmd::kSatSelection: SatelliteSelection(); break;
     case cmd::kSatInformation: SatelliteInformation(); break;
     case cmd::kPrintSetup: printSetup(); break;
@@ -583,6 +588,28 @@ bool CFrmMain::MultistationDialog()
     }
     CDlgNetStations dialog(this, stationDialogContext(), app_.workMode());
     return platform::execDialog(dialog) == QDialog::Accepted;
+}
+
+bool CFrmMain::ObservationWindows()
+{
+    auto* view = qobject_cast<CFrmDilution*>(mdi_->activeSubWindow());
+    for (CFrmPlot* v : views_)
+        if (view == nullptr && v != nullptr && !v->closing()) view = qobject_cast<CFrmDilution*>(v);
+    if (view == nullptr) {
+        platform::messageBox(dlgtxt::kWindowsNeedDopView, txt::kAppName, platform::Buttons::Ok, platform::Icon::Information);
+        return false;
+    }
+    mdi_->setActiveSubWindow(view);
+    const EpochSpan span = view->windowSpan();
+    if (span.count <= 0 || span.step <= 0) {
+        platform::messageBox(dlgtxt::kNoCurrentStation, txt::kAppName, platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    CDlgWindows dialog(this, QString::fromStdString(view->timeHeader().name()), span, [view](const WindowRequest& r) {
+        return view->markObservationWindows(std::llround(r.needHours * 3600.0), r.condition);
+    });
+    platform::execDialog(dialog);
+    return true;
 }
 
 bool CFrmMain::ObstacleEditor()

@@ -112,6 +112,10 @@ public:
     /// current station's mask; on OK the station is stored with it and every
     /// view recomputes. True when the mask was stored.
     bool ObstacleEditor();
+    /// @brief "Graphiques > DOP > Fenêtres d'observation...": asks for the
+    /// session on the active DOP view (else the first one open), lists the
+    /// windows found and marks them on its plot. False without a DOP view.
+    bool ObservationWindows();
     /// @brief "Satellites > Sélection...": shows the selection sheet (made on the
     /// first call, raised on later ones); the sheet.
     CShSats* SatelliteSelection();

@@ -7,6 +7,7 @@
 #include "ui_services.h"
 
 #include "sitavo/plots/plot_source.h"
+#include "sitavo/plots/window_marks.h"
 
 #include "interfaces/graphon.h"
 #include "interfaces/interface_ids.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sitavo::app {
@@ -181,6 +183,46 @@ const char* CFrmVisibility::ClassName() const
 const char* CFrmDilution::ClassName() const
 {
     return kind_.className;
+}
+
+EpochSpan CFrmDilution::windowSpan()
+{
+    prepareCalc();
+    return span();
+}
+
+std::vector<ObservationWindow> CFrmDilution::markObservationWindows(std::int64_t needS, const WindowCondition& condition)
+{
+    removeWindowMarks();
+    prepareCalc();
+    plots::CalcPlotSource source(*this);
+    const EpochSpan epochs = source.span();
+    std::vector<ObservationWindow> windows;
+    if (epochs.count > 0 && epochs.step > 0)
+        windows = findWindows(plots::epochQualities(source), epochs.step, std::max<std::int64_t>(needS, 1), condition);
+    if (plot_ != nullptr) marksCurve_ = plots::markWindows(*plot_, epochs, windows, condition.maxPdop);
+    return windows;
+}
+
+void CFrmDilution::removeWindowMarks()
+{
+    if (plot_ != nullptr && marksCurve_ >= 0) {
+        plot_->DeleteCurve(marksCurve_);
+        plot_->Redraw();
+    }
+    marksCurve_ = -1;
+}
+
+void CFrmDilution::Recalc(BusyWork* work)
+{
+    removeWindowMarks();
+    CFrmPlot::Recalc(work);
+}
+
+void CFrmDilution::SatDataChanged(BusyWork* work)
+{
+    removeWindowMarks();
+    CFrmPlot::SatDataChanged(work);
 }
 
 } // namespace sitavo::app

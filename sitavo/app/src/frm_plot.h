@@ -4,12 +4,14 @@
 // (sitavo/plots) fills for the current station or multistation. Every window
 // is also the computation context of its curves (CMultiCalc).
 #include "sitavo/multi_calc.h"
+#include "sitavo/observation_windows.h"
 #include "sitavo/plots/plot_view.h"
 
 #include <QMdiSubWindow>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Graphon;
 
@@ -122,6 +124,25 @@ public:
     CFrmDilution(CFrmMain& frame, const ViewKindInfo& kind) : CFrmPlot(frame, kind) {}
     const char* ClassName() const override;
     int dilutionKind() const { return kind_.spec.variant; }
+
+    /// @brief The windows of the span in which a session of `needS` seconds
+    /// meets `condition` throughout, best first, computed as the curves are
+    /// (the current station or multistation) and marked on the plot in place
+    /// of the marks of an earlier search.
+    std::vector<ObservationWindow> markObservationWindows(std::int64_t needS, const WindowCondition& condition);
+    /// @brief The span the windows are searched in.
+    EpochSpan windowSpan();
+    /// @brief The curve of the window marks, -1 without marks.
+    int windowMarksCurve() const { return marksCurve_; }
+
+    void Recalc(BusyWork* work) override;
+    void SatDataChanged(BusyWork* work) override;
+
+private:
+    /// @brief Removes the marks of the last search (they belong to its forecast).
+    void removeWindowMarks();
+
+    int marksCurve_ = -1;
 };
 
 /// Ground tracks on the world map.

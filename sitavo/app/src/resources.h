@@ -55,6 +55,7 @@ inline constexpr int kViewDopTime = 16996;
 inline constexpr int kViewDopAll = 16991;
 inline constexpr int kViewDopAllLines = 16992;
 inline constexpr int kViewFiveDops = 16990;
+inline constexpr int kObservationWindows = 17402;
 inline constexpr int kViewWorld = 17017;
 // Listes
 inline constexpr int kReportIntervals = 17009;

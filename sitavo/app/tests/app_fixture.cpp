@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QCoreApplication>
 
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -64,6 +66,37 @@ void clickButton(QDialog& dialog, const char* button)
     auto* b = dialog.findChild<QPushButton*>(button);
     ASSERT_NE(b, nullptr) << button;
     b->click();
+}
+
+QStringList cliStationArguments(CQuendaApp& app, const std::string& almanac)
+{
+    const StationRecord& s = *app.stationService()->CurrentStation();
+    const Geodetic g = ecefToGeodetic(Ecef{s.x(), s.y(), s.z()});
+    const std::time_t unixStart = std::time_t(s.start()) + 315964800; // 1980-01-06 in Unix time
+    std::tm tm{};
+    gmtime_r(&unixStart, &tm);
+    char start[32];
+    std::strftime(start, sizeof start, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::string systems;
+    const SystemSettings& set = app.settings();
+    for (auto [on, name] : {std::pair{set.gps, "GPS"}, {set.glonass, "GLO"}, {set.galileo, "GAL"}, {set.compass, "COM"},
+                            {set.sbas, "SBAS"}, {set.qzss, "QZS"}, {set.navic, "IRN"}})
+        if (on != 0) systems += (systems.empty() ? "" : ",") + std::string(name);
+    return {"--almanac", QString::fromStdString(almanac), "--lat", QString::number(g.latitudeDeg, 'f', 10), "--lon",
+            QString::number(g.longitudeDeg, 'f', 10), "--height", QString::number(g.heightM, 'f', 3), "--cutoff",
+            QString::number(s.cutoff()), "--utc-offset", QString::number(s.offset() / 3600.0, 'f', 6), "--start", start,
+            "--hours", QString::number(s.duration() / 3600.0, 'f', 6), "--step", QString::number(s.step()),
+            "--systems", QString::fromStdString(systems), "--channels",
+            QString::number(set.channelFilter != 0 ? set.channelCount : 0)};
+}
+
+std::string runCli(const QStringList& arguments)
+{
+    QProcess cli;
+    cli.start(QString::fromUtf8(SITAVO_BIN_DIR "/sitavo-cli"), arguments);
+    EXPECT_TRUE(cli.waitForFinished(120000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    return cli.readAllStandardOutput().toStdString();
 }
 
 bool endsWith(const std::string& text, const std::string& tail)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -94,6 +96,13 @@ void clickButton(QDialog& dialog, const char* button);
 
 /// @brief The shared data folder's file, or empty when the folder is absent.
 std::string sharedData(const std::string& relative);
+
+/// @brief The sitavo-cli options that compute what the program computes for
+/// its current station (position, cut-off, span, systems, channels) on `almanac`.
+QStringList cliStationArguments(CQuendaApp& app, const std::string& almanac);
+/// @brief Runs sitavo-cli with the arguments; its standard output (a failed
+/// run fails the test).
+std::string runCli(const QStringList& arguments);
 
 /// @brief Whether a text ends with another.
 bool endsWith(const std::string& text, const std::string& tail);

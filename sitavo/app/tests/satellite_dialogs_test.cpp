@@ -296,31 +296,9 @@ void drawMask(CDlgObst& editor, const std::vector<double>& azimuthsDeg, double e
 /// current station with a mask file.
 std::vector<double> cliVisibleCounts(CQuendaApp& app, const std::string& almanac, const std::string& maskFile)
 {
-    const StationRecord& s = *app.stationService()->CurrentStation();
-    const Geodetic g = ecefToGeodetic(Ecef{s.x(), s.y(), s.z()});
-    const std::time_t unixStart = std::time_t(s.start()) + 315964800; // 1980-01-06 in Unix time
-    std::tm tm{};
-    gmtime_r(&unixStart, &tm);
-    char start[32];
-    std::strftime(start, sizeof start, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::string systems;
-    const SystemSettings& set = app.settings();
-    for (auto [on, name] : {std::pair{set.gps, "GPS"}, {set.glonass, "GLO"}, {set.galileo, "GAL"}, {set.compass, "COM"},
-                            {set.sbas, "SBAS"}, {set.qzss, "QZS"}, {set.navic, "IRN"}})
-        if (on != 0) systems += (systems.empty() ? "" : ",") + std::string(name);
-    QStringList args = {"visibility", "--almanac", QString::fromStdString(almanac), "--lat",
-                        QString::number(g.latitudeDeg, 'f', 10), "--lon", QString::number(g.longitudeDeg, 'f', 10),
-                        "--height", QString::number(g.heightM, 'f', 3), "--cutoff", QString::number(s.cutoff()),
-                        "--utc-offset", QString::number(s.offset() / 3600.0, 'f', 6), "--start", start, "--hours",
-                        QString::number(s.duration() / 3600.0, 'f', 6), "--step", QString::number(s.step()),
-                        "--systems", QString::fromStdString(systems), "--channels",
-                        QString::number(set.channelFilter != 0 ? set.channelCount : 0), "--mask",
-                        QString::fromStdString(maskFile)};
-    QProcess cli;
-    cli.start(QString::fromUtf8(SITAVO_BIN_DIR "/sitavo-cli"), args);
-    EXPECT_TRUE(cli.waitForFinished(120000));
-    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    std::istringstream out(cli.readAllStandardOutput().toStdString());
+    QStringList args = QStringList{"visibility"} + cliStationArguments(app, almanac);
+    args << "--mask" << QString::fromStdString(maskFile);
+    std::istringstream out(runCli(args));
     std::vector<double> counts;
     std::string line, last;
     std::getline(out, line); // header

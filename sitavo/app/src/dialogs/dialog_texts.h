@@ -45,6 +45,8 @@ inline constexpr const char* kObstacleWriteCaption = "Écrire un fichier d'obsta
 inline constexpr const char* kObstacleNotWritten = "Le fichier d'obstacles « %1 » n'a pas pu être écrit.\n\n%2";
 inline constexpr const char* kObstacleEditorCaption = "Éditeur d'obstructions";
 inline constexpr const char* kMaskNotStored = "Le masque de la station « %1 » n'a pas pu être enregistré.\n\n%2";
+inline constexpr const char* kWindowsNeedDopView =
+    "Ouvrez d'abord un graphique DOP (Graphiques > DOP) : les fenêtres d'observation y sont marquées.";
 inline constexpr const char* kNoCurrentStation = "Aucune station courante : choisissez une station (Fichier > Station...).";
 } // namespace dlgtxt
 

@@ -50,6 +50,7 @@ inline constexpr const char* kCountAxis = "Nombre de satellites";
 inline constexpr const char* kVisibilityTitle = "Visibilité";
 inline constexpr const char* kVisibilityAxis = "satellites";
 inline constexpr const char* kDopTitle = "DOP";
+inline constexpr const char* kWindowsCurve = "Fenêtres d'observation";
 inline constexpr const char* kDopAxis = "DOP";
 inline constexpr const char* kSkyTitle = "Carte du ciel";
 inline constexpr const char* kWorldTitle = "Projection mondiale";
