@@ -83,6 +83,7 @@ TEST_F(AppTest, TheWindowsOfADopViewAreThoseOfTheCommandLineAndAreMarkedOnThePlo
         {0.5, {7, 2.5}},
         {2.0, {6, 3.0}},
         {3.0, {12, 1.0}},
+        {1.0, {4, 50.0}}, // a limit above the axis
     };
     size_t found = 0, several = 0;
     for (const WindowRequest& r : requests) {
@@ -120,7 +121,13 @@ TEST_F(AppTest, TheWindowsOfADopViewAreThoseOfTheCommandLineAndAreMarkedOnThePlo
             int valid = 0;
             ASSERT_EQ(plot.GetPoint(marks, int(3 * i), &x, &y, &valid), 1);
             EXPECT_EQ(x, double(span.clockTime(listed[i].first)));
-            EXPECT_EQ(y, r.condition.maxPdop);
+            // At the limit, lowered into the plot when the axis ends below it.
+            double xr[2], yr[2];
+            plot.GetZoomRanges(xr, yr, nullptr, nullptr);
+            EXPECT_LE(y, r.condition.maxPdop);
+            EXPECT_GT(y, yr[0]);
+            EXPECT_LT(y, yr[1]);
+            EXPECT_TRUE(y == r.condition.maxPdop || y > yr[0] + 0.9 * (yr[1] - yr[0])) << y;
             EXPECT_EQ(valid, 1);
             ASSERT_EQ(plot.GetPoint(marks, int(3 * i + 1), &x, &y, &valid), 1);
             EXPECT_EQ(x, double(span.clockTime(listed[i].last)));

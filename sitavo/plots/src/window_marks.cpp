@@ -4,6 +4,7 @@
 
 #include "interfaces/graphon.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sitavo::plots {
@@ -26,6 +27,10 @@ std::vector<EpochQuality> epochQualities(PlotSource& source)
 
 int markWindows(Graphon& plot, const EpochSpan& span, const std::vector<ObservationWindow>& windows, double level)
 {
+    // At the PDOP limit, but inside the plot: below the top frame, and within
+    // the y axis when the limit lies above it.
+    double x[2] = {0, 0}, y[2] = {0, 0};
+    if (plot.GetZoomRanges(x, y, nullptr, nullptr) > 0 && y[1] > y[0]) level = std::min(level, y[0] + 0.97 * (y[1] - y[0]));
     const int curve = plot.CreateCurve(int(windows.size()) * 5 + 1);
     if (curve < 0) return -1;
     plot.SetCurveName(curve, text::kWindowsCurve);

@@ -15,9 +15,9 @@ namespace sitavo::plots {
 std::vector<EpochQuality> epochQualities(PlotSource& source);
 
 /// @brief Draws the windows on a time plot whose x axis is the clock time of
-/// `span`: one curve holding a segment at height `level` over each window and
-/// a thicker segment over its best placement, the rank labelled at the start
-/// of the best placement. Its index, or -1 when the plot has no curve left.
+/// `span`: one curve holding a segment at height `level` (lowered into the
+/// shown y range when above it) over each window, markers at the ends of its
+/// best placement and the rank labelled at its start. Its index, or -1 when the plot has no curve left.
 int markWindows(Graphon& plot, const EpochSpan& span, const std::vector<ObservationWindow>& windows, double level);
 
 } // namespace sitavo::plots
