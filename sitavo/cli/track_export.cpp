@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/c_numbers.h"
+#include "platform/markup_text.h"
 
 #include <cmath>
 #include <vector>
@@ -111,21 +112,6 @@ std::string coordinate(const Point& p, bool kml)
                : platform::formatC("[%.6f,%.6f]", p.lonDeg, p.latDeg);
 }
 
-std::string xmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string jsonEscaped(const std::string& text)
 {
     std::string out;
@@ -167,9 +153,9 @@ std::string kml(const std::vector<Pass>& passes, TrackKind kind, const std::stri
     const char* what = kind == TrackKind::Ground ? "ground tracks" : "sky tracks at 350 km";
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>" +
-                       xmlEscaped(station) + ": " + what + "</name>\n";
+                       platform::escapeMarkup(station) + ": " + what + "</name>\n";
     for (const Pass& p : passes) {
-        text += "<Placemark><name>" + xmlEscaped(p.label) + "</name><description>" + isoClockTime(p.firstClock) +
+        text += "<Placemark><name>" + platform::escapeMarkup(p.label) + "</name><description>" + isoClockTime(p.firstClock) +
                 " - " + isoClockTime(p.lastClock) + "</description><MultiGeometry>";
         for (const auto& piece : piecesOf(p.points)) {
             text += "<LineString><tessellate>1</tessellate><coordinates>";

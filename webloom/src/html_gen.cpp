@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/c_numbers.h"
 #include "platform/folders.h"
+#include "platform/markup_text.h"
 #include "platform/message_box.h"
 #include "sitavo/branding.h"
 
@@ -37,7 +38,6 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-
 std::string baseName(const std::string& path)
 {
     std::string::size_type slash = path.find_last_of("/\\");
@@ -51,22 +51,6 @@ std::string folderOf(const std::string& path)
 }
 
 } // namespace
-
-std::string escapeHtml(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 int htmlFontSize(int height)
 {
@@ -391,7 +375,7 @@ void CHTMLGen::writePageHead(std::FILE* f)
     put(f, "<head>\n");
     // Every file we write is UTF-8; say so, or browsers guess.
     put(f, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
-    put(f, "<title>" + escapeHtml(title_) + "</title>\n");
+    put(f, "<title>" + platform::escapeMarkup(title_) + "</title>\n");
     put(f, "<style type=\"text/css\">\n<!--\n");
     // A size of 0 would hide every table: the rule is written only for a real size.
     if (font_.height > 0) put(f, platform::formatC("table { font-size:%dpt; }\n", font_.height));
@@ -428,7 +412,7 @@ void CHTMLGen::writePageFoot(std::FILE* f, int page, int pages)
 std::string CHTMLGen::fontOpening() const
 {
     std::string open = "<font color=\"" + colour_ + "\"";
-    if (font_.faceName[0] != '\0') open += " face=\"" + escapeHtml(font_.faceName) + "\"";
+    if (font_.faceName[0] != '\0') open += " face=\"" + platform::escapeMarkup(font_.faceName) + "\"";
     int size = htmlFontSize(font_.height);
     if (size != 0) open += platform::formatC(" size=%d", size);
     return open + ">";
@@ -445,14 +429,14 @@ void CHTMLGen::writeHeading(std::FILE* f, int page, int level, int number, const
 
     put(f, platform::formatC("<a name=\"reptitle%d\">\n", static_cast<int>(headings_.size() - 1)));
     if (level == 0) {
-        put(f, text.empty() ? std::string("<P>\n") : escapeHtml(text) + "<br>\n");
+        put(f, text.empty() ? std::string("<P>\n") : platform::escapeMarkup(text) + "<br>\n");
     } else if (number > -10) {
         static const char* const kOpen[] = {"", "<br><font size=+2><b>", "<br><font size=+1><b>", "<br><font size=+0><b>"};
         const char* close = "</b></font>";
         if (option(FO_ShowNum) == 0)
-            put(f, platform::formatC("%s%s%s\n", kOpen[level], escapeHtml(text).c_str(), close));
+            put(f, platform::formatC("%s%s%s\n", kOpen[level], platform::escapeMarkup(text).c_str(), close));
         else
-            put(f, platform::formatC("%s%s&nbsp%s%s\n", kOpen[level], numbering.c_str(), escapeHtml(text).c_str(), close));
+            put(f, platform::formatC("%s%s&nbsp%s%s\n", kOpen[level], numbering.c_str(), platform::escapeMarkup(text).c_str(), close));
     }
     put(f, "</a>\n");
 }
@@ -469,7 +453,7 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
         switch (code) {
         case RD::PenColor: {
             colour_ = platform::formatC("#%02X%02X%02X", x & 0xFF, (x >> 8) & 0xFF, y & 0xFF);
-            put(f, platform::formatC("<basefont color=\"%s\" face=\"%s\"", colour_.c_str(), escapeHtml(font_.faceName).c_str()));
+            put(f, platform::formatC("<basefont color=\"%s\" face=\"%s\"", colour_.c_str(), platform::escapeMarkup(font_.faceName).c_str()));
             int size = htmlFontSize(font_.height);
             if (size != 0) put(f, platform::formatC(" size=%d", size));
             put(f, ">\n");
@@ -479,7 +463,7 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
             if (text != nullptr) std::memcpy(&font_, text, sizeof font_);
             font_.faceName[sizeof font_.faceName - 1] = '\0';
             put(f, platform::formatC("<basefont color=\"%s\" face=\"%s\" size=%+d>\n", colour_.c_str(),
-                             escapeHtml(font_.faceName).c_str(), htmlFontSize(font_.height)));
+                             platform::escapeMarkup(font_.faceName).c_str(), htmlFontSize(font_.height)));
             break;
         case RD::MoveAbs:
             lastStep_ = y - posY_;
@@ -501,16 +485,16 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
             if (text == nullptr || *text == '\0')
                 put(f, "<P>\n");
             else
-                put(f, escapeHtml(text) + "<br>\n");
+                put(f, platform::escapeMarkup(text) + "<br>\n");
             break;
         case RD::Bitmap:
         case RD::BitmapStretch: {
             std::string name = text != nullptr ? copyIn(text, "") : std::string();
             if (name.empty()) break;
             if (x >= 0 && y >= 0)
-                put(f, platform::formatC("<img src=\"%s\" width=%d height=%d>\n", escapeHtml(name).c_str(), x, y));
+                put(f, platform::formatC("<img src=\"%s\" width=%d height=%d>\n", platform::escapeMarkup(name).c_str(), x, y));
             else
-                put(f, platform::formatC("<img src=\"%s\">\n", escapeHtml(name).c_str()));
+                put(f, platform::formatC("<img src=\"%s\">\n", platform::escapeMarkup(name).c_str()));
             break;
         }
         case RD::Html:
@@ -521,16 +505,16 @@ void CHTMLGen::writeItems(std::FILE* f, int page)
             const char* file = report_->itemName(i);
             std::string name = file != nullptr ? copyIn(file, "html/") : std::string();
             if (name.empty()) break;
-            put(f, platform::formatC("\n<a href=\"%s\" target=\"_self\">%s%s%s</a>\n\n", escapeHtml(name).c_str(),
-                             fontOpening().c_str(), escapeHtml(text != nullptr ? text : "").c_str(), "</font>"));
+            put(f, platform::formatC("\n<a href=\"%s\" target=\"_self\">%s%s%s</a>\n\n", platform::escapeMarkup(name).c_str(),
+                             fontOpening().c_str(), platform::escapeMarkup(text != nullptr ? text : "").c_str(), "</font>"));
             break;
         }
         case RD::HomeLink: {
             const sitavo::BrandingTable& brand = sitavo::branding();
             std::string address = brand.webAddress();
             if (address.find("://") == std::string::npos) address = "http://" + address;
-            put(f, platform::formatC("<a href=\"%s\">%s</a>", escapeHtml(address).c_str(),
-                             escapeHtml(brand.productName()).c_str()));
+            put(f, platform::formatC("<a href=\"%s\">%s</a>", platform::escapeMarkup(address).c_str(),
+                             platform::escapeMarkup(brand.productName()).c_str()));
             break;
         }
         default: break;
@@ -544,7 +528,7 @@ std::FILE* CHTMLGen::openAllPages()
     if (f == nullptr) return nullptr;
     put(f, "<head>\n");
     put(f, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
-    put(f, "<title>" + escapeHtml(title_) + "</title>\n");
+    put(f, "<title>" + platform::escapeMarkup(title_) + "</title>\n");
     put(f, "<style type=\"text/css\">\n");
     if (!style_.empty()) put(f, "<!--\n" + style_ + "-->\n");
     // Every page begins a printed sheet.
@@ -566,7 +550,7 @@ int CHTMLGen::writeContents()
     put(f, "<title>content</title>\n");
     put(f, "</head>\n");
     std::string background = copyIn(programFolder_ + "html/cbkg.jpg", "");
-    put(f, platform::formatC("<body background=\"%s\">\n", escapeHtml(background).c_str()));
+    put(f, platform::formatC("<body background=\"%s\">\n", platform::escapeMarkup(background).c_str()));
     put(f, platform::formatC("<font size=+2><p><b>%s</b><hr></p></font>\n", kContentsWord));
     put(f, "<font face=\"arial\">\n");
     put(f, "<font size=-2>\n");
@@ -578,12 +562,12 @@ int CHTMLGen::writeContents()
         std::string target = pageTarget(h.page);
         if (h.level == 0) {
             put(f, platform::formatC("<tr><td align=left colspan=2><a href=\"%s#reptitle%d\" target=\"main\">%s</a></td>\n",
-                             target.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
+                             target.c_str(), static_cast<int>(i), platform::escapeMarkup(h.text).c_str()));
         } else if (h.level <= deepest) {
             put(f, "<tr>\n");
             if (numbers) put(f, platform::formatC("<td valign=top align=left><font size=-2>%s</td>\n", h.number.c_str()));
             put(f, platform::formatC("<td align=left><a href=\"%s#reptitle%d\" target=\"main\"><font size=-2>%s</a></td>\n",
-                             target.c_str(), static_cast<int>(i), escapeHtml(h.text).c_str()));
+                             target.c_str(), static_cast<int>(i), platform::escapeMarkup(h.text).c_str()));
             put(f, "</font></tr>\n");
         }
     }
@@ -597,7 +581,7 @@ int CHTMLGen::writeFrameset(int withContents)
     std::FILE* f = openHtml(fileName(withContents ? "f1_%s.htm" : "f0_%s.htm"));
     if (f == nullptr) return -1;
     put(f, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n");
-    put(f, "<title>" + escapeHtml(baseName_) + "</title>\n");
+    put(f, "<title>" + platform::escapeMarkup(baseName_) + "</title>\n");
     put(f, "</head>\n");
     put(f, withContents ? "<frameset cols=\"200,*\">\n" : "<frameset cols=\"0,*\" border=0 frameborder=0 framespacing=0>\n");
     put(f, platform::formatC("  <frame src=\"c_%s.htm\" name=\"contents\">\n", baseName_.c_str()));

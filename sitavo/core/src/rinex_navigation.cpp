@@ -132,20 +132,6 @@ bool readHeader(const std::vector<std::string_view>& lines, Header& h)
     return false;
 }
 
-SatSystem systemOfLetter(char c)
-{
-    switch (c) {
-    case 'G': case ' ': return SatSystem::Gps;
-    case 'R': return SatSystem::Glonass;
-    case 'E': return SatSystem::Galileo;
-    case 'C': return SatSystem::Compass;
-    case 'J': return SatSystem::Qzss;
-    case 'I': return SatSystem::Navic;
-    case 'S': return SatSystem::Sbas;
-    default: return SatSystem::None;
-    }
-}
-
 /// One record: its system, satellite number, epoch and the values of its lines
 /// in order (3 of the epoch line, then 4 per orbit line).
 struct RawRecord {
@@ -188,7 +174,8 @@ bool validDate(const RawRecord& r)
 bool readEpoch3(std::string_view line, RawRecord& r)
 {
     if (line.size() < 23) return false;
-    r.system = systemOfLetter(line[0]);
+    // A blank letter is GPS, as in the 2.x files.
+    r.system = line[0] == ' ' ? SatSystem::Gps : systemOfLetter(line[0]);
     double second = 0;
     if (r.system == SatSystem::None || !intValue(column(line, 1, 2), r.number) ||
         !intValue(column(line, 4, 4), r.year) || !intValue(column(line, 9, 2), r.month) ||

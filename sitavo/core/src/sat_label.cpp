@@ -9,20 +9,6 @@ namespace {
 /// RINEX numbers SBAS satellites by PRN minus 100.
 constexpr int kRinexSbasOffset = 100;
 
-SatSystem systemOfLetter(char letter)
-{
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'G': return SatSystem::Gps;
-    case 'R': return SatSystem::Glonass;
-    case 'E': return SatSystem::Galileo;
-    case 'C': return SatSystem::Compass;
-    case 'J': return SatSystem::Qzss;
-    case 'I': return SatSystem::Navic;
-    case 'S': return SatSystem::Sbas;
-    default: return SatSystem::None;
-    }
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -47,7 +33,8 @@ int numberOf(std::string_view digits)
 int satelliteOfLabel(const AlmanacStore& store, std::string_view label)
 {
     if (label.size() >= 2) {
-        const SatSystem system = systemOfLetter(label.front());
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(label.front())));
+        const SatSystem system = systemOfLetter(letter);
         const int number = numberOf(label.substr(1));
         if (system == SatSystem::Sbas && number >= 0) {
             const int prn = number < kRinexSbasOffset ? number + kRinexSbasOffset : number;

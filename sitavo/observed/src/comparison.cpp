@@ -49,20 +49,6 @@ int elevationCell(double elevation)
 
 namespace {
 
-SatSystem systemOfLetter(char letter)
-{
-    switch (letter) {
-    case 'G': return SatSystem::Gps;
-    case 'R': return SatSystem::Glonass;
-    case 'E': return SatSystem::Galileo;
-    case 'C': return SatSystem::Compass;
-    case 'J': return SatSystem::Qzss;
-    case 'I': return SatSystem::Navic;
-    case 'S': return SatSystem::Sbas;
-    default: return SatSystem::None;
-    }
-}
-
 /// RINEX labels SBAS satellites by PRN minus 100 (S20 is PRN 120).
 constexpr int kSbasLabelOffset = 100;
 

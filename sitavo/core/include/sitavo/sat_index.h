@@ -121,6 +121,22 @@ constexpr char systemLetter(SatSystem system)
     }
 }
 
+/// @brief The system of a label's letter (G, R, E, C, J, I, S as in RINEX 3;
+/// upper case only), None for any other character.
+constexpr SatSystem systemOfLetter(char letter)
+{
+    switch (letter) {
+    case 'G': return SatSystem::Gps;
+    case 'R': return SatSystem::Glonass;
+    case 'E': return SatSystem::Galileo;
+    case 'C': return SatSystem::Compass;
+    case 'J': return SatSystem::Qzss;
+    case 'I': return SatSystem::Navic;
+    case 'S': return SatSystem::Sbas;
+    default: return SatSystem::None;
+    }
+}
+
 /// Every system, in the order of the counts, the settings and the plots: the
 /// first five are those of the older almanacs, QZSS and NavIC follow.
 inline constexpr SatSystem kAllSystems[] = {SatSystem::Gps,  SatSystem::Glonass, SatSystem::Galileo,
