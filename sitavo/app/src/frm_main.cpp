@@ -24,7 +24,9 @@
 #include "interfaces/pontiq.h"
 #include "kernova/main_components.h"
 #include "kernova/time_text.h"
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/qt_dialog.h"
@@ -55,8 +57,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -1094,6 +1098,25 @@ bool CFrmMain::Report(ReportKind kind)
 // ---------------------------------------------------------------------------
 // Printing and help
 
+namespace {
+
+/// A new empty file beside `path` (".NAME.XXXXXX" in its folder) for a
+/// document that replaces `path` once it is complete; empty with errno set
+/// when none can be made.
+std::string partialFileBeside(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return std::string();
+    ::close(fd);
+    return pattern;
+}
+
+} // namespace
+
 void CFrmMain::printActive()
 {
     if (auto* v = qobject_cast<CFrmPlot*>(mdi_->activeSubWindow())) v->PrintView();
@@ -1111,6 +1134,7 @@ void CFrmMain::printAll()
     QPrinter printer(QPrinter::HighResolution);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     std::string pdf;
+    std::string partial;
     if (info.isNull()) {
         FileRequest request;
         request.mode = FileRequest::Mode::Save;
@@ -1121,8 +1145,22 @@ void CFrmMain::printAll()
         const std::vector<std::string> files = askFiles(this, request);
         if (files.empty()) return;
         pdf = files.front();
+        std::string why;
+        if (!platform::replaceableFile(pdf, &why)) {
+            platform::messageBox(fillText(txt::kPrintAllFailed, why), txt::kAppName, platform::Buttons::Ok,
+                                 platform::Icon::Error);
+            return;
+        }
+        // The pages go to a file of their own beside the target, which then
+        // replaces it whole: a failure or a kill leaves the earlier PDF as it was.
+        partial = partialFileBeside(pdf);
+        if (partial.empty()) {
+            platform::messageBox(fillText(txt::kPrintAllFailed, pdf + ": " + std::strerror(errno)), txt::kAppName,
+                                 platform::Buttons::Ok, platform::Icon::Error);
+            return;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(qs(pdf));
+        printer.setOutputFileName(qs(partial));
         printer.setPageSize(QPageSize(QPageSize::A4));
     } else {
         printer.setPrinterName(info.printerName());
@@ -1144,7 +1182,15 @@ void CFrmMain::printAll()
             ok = painter.end() && ok;
         }
     }
-    const std::string where = pdf.empty() ? info.printerName().toStdString() : pdf;
+    std::string where = pdf.empty() ? info.printerName().toStdString() : pdf;
+    if (!partial.empty()) {
+        std::string content;
+        std::string why;
+        if (ok) ok = platform::readFile(partial, content, platform::InputKind::Other, &why) &&
+                     platform::writeFileAtomically(pdf, content, &why);
+        ::unlink(partial.c_str());
+        if (!ok && !why.empty()) where = why;
+    }
     if (!ok) {
         platform::messageBox(fillText(txt::kPrintAllFailed, where), txt::kAppName, platform::Buttons::Ok,
                              platform::Icon::Error);

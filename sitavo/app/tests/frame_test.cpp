@@ -451,10 +451,34 @@ TEST_F(AppTest, PrintingWithoutAPrinterWritesPdfFiles)
         if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
     EXPECT_EQ(pages, 3);
 
+    // Printed again over the same file: replaced whole by a new file (never rewritten in
+    // place, where a kill would leave half a PDF), with no partial file left beside it.
+    struct stat before {};
+    ASSERT_EQ(::stat(all.c_str(), &before), 0);
+    answerFiles({all});
+    trigger(cmd::kPrintAll);
+    EXPECT_TRUE(messages_.texts().empty());
+    struct stat after {};
+    ASSERT_EQ(::stat(all.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    const QStringList left = QDir(QString::fromStdString(caseFolder_)).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("chantier.pdf")});
+
+    // A target that cannot be replaced (here a folder) is refused with the reason, and nothing is written.
+    const std::string folder = caseFolder_ + "dossier.pdf";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    answerFiles({folder});
+    trigger(cmd::kPrintAll);
+    ASSERT_EQ(messages_.texts().size(), 1u);
+    EXPECT_NE(messages_.texts()[0].find("dossier.pdf"), std::string::npos) << messages_.texts()[0];
+    EXPECT_EQ(QDir(QString::fromStdString(caseFolder_)).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("chantier.pdf")});
+    messages_.clear();
+
     // A cancelled question prints nothing.
     answerFiles({});
     trigger(cmd::kPrintAll);
-    EXPECT_EQ(fileRequests().size(), 2u);
+    EXPECT_EQ(fileRequests().size(), 4u);
 
     trigger(cmd::kCloseAll);
     EXPECT_FALSE(frame.action(cmd::kPrint)->isEnabled());
