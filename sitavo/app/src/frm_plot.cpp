@@ -7,10 +7,12 @@
 #include "ui_services.h"
 
 #include "sitavo/plots/plot_source.h"
+#include "sitavo/plots/range_source.h"
 #include "sitavo/plots/window_marks.h"
 
 #include "interfaces/graphon.h"
 #include "interfaces/interface_ids.h"
+#include "interfaces/wimsa.h"
 #include "kernova/main_components.h"
 
 #include <QCloseEvent>
@@ -67,6 +69,30 @@ const ViewKindInfo* viewKindOfClassName(const std::string& className)
     return nullptr;
 }
 
+namespace {
+
+/// The plot's zoom commands: the window refills the zoomed range.
+long onZoomCommand(void* context, int message, std::intptr_t wparam, std::intptr_t)
+{
+    if (message != wimsa::kWmCommand || wparam != graphon::kCmdZoomChanged) return 0;
+    static_cast<CFrmPlot*>(context)->ZoomChanged();
+    return 0;
+}
+
+/// @brief True for the views whose x axis is the time of the span.
+bool timeView(plots::ViewKind kind)
+{
+    return kind == plots::ViewKind::Elevation || kind == plots::ViewKind::Count ||
+           kind == plots::ViewKind::Visibility || kind == plots::ViewKind::Dilution;
+}
+
+bool sameEpochs(const EpochSpan& a, const EpochSpan& b)
+{
+    return a.startClock == b.startClock && a.step == b.step && a.count == b.count;
+}
+
+} // namespace
+
 CFrmPlot* makeView(CFrmMain& frame, const ViewKindInfo& kind)
 {
     switch (kind.spec.kind) {
@@ -103,6 +129,7 @@ CFrmPlot::~CFrmPlot()
     // The plot is a child window of the client: it is released (and with it
     // its window) before Qt destroys the children.
     view_.reset();
+    if (sink_ != nullptr && zoomSubscription_ != 0) sink_->Unsubscribe(zoomSubscription_);
     if (plot_ != nullptr) plot_->Release();
     plot_ = nullptr;
 }
@@ -116,10 +143,15 @@ bool CFrmPlot::Create(const QString& title, BusyWork* work)
     plot_ = factory->CreateFill(kPlotMode, widget());
     if (plot_ == nullptr) return false;
     view_ = std::make_unique<plots::PlotView>(*plot_, kind_.spec);
+    if (timeView(kind_.spec.kind)) {
+        sink_ = static_cast<WimsaSink*>(plot_->GetInterface(WimsaSink::kInterfaceId));
+        if (sink_ != nullptr) zoomSubscription_ = sink_->Subscribe(wimsa::kWmCommand, onZoomCommand, this);
+    }
 
     prepareCalc();
     plots::CalcPlotSource source(*this);
     lastFill_ = view_->fill(source, frame_.viewOptions(*this), work != nullptr ? work->viewProgress() : plots::ProgressFn());
+    shownEpochs_ = source.span();
     return true;
 }
 
@@ -132,9 +164,40 @@ void CFrmPlot::Recalc(BusyWork* work)
 {
     if (view_ == nullptr) return;
     prepareCalc();
+    refill(work != nullptr ? work->viewProgress() : plots::ProgressFn());
+}
+
+void CFrmPlot::refill(const plots::ProgressFn& progress)
+{
     plots::CalcPlotSource source(*this);
-    lastFill_ = view_->recompute(source, frame_.viewOptions(*this),
-                                 work != nullptr ? work->viewProgress() : plots::ProgressFn());
+    const EpochSpan part = detailEpochs(source);
+    plots::RangePlotSource range(source, part);
+    plots::PlotSource& shown = part.count > 0 ? static_cast<plots::PlotSource&>(range) : source;
+    lastFill_ = view_->recompute(shown, frame_.viewOptions(*this), progress);
+    shownEpochs_ = shown.span();
+}
+
+EpochSpan CFrmPlot::detailEpochs(plots::PlotSource& source)
+{
+    if (plot_ == nullptr || !timeView(kind_.spec.kind) || plot_->IsZoomed() == 0) return {};
+    double x[2] = {0, 0};
+    double y[2] = {0, 0};
+    if (plot_->GetZoomRanges(x, y, nullptr, nullptr) <= 0) return {};
+    const EpochSpan whole = source.span();
+    const EpochSpan part = plots::epochsInRange(whole, x[0], x[1]);
+    // A range with as many epochs as the curves keep shows them all already.
+    if (part.count <= 0 || part.count >= plots::kReductionColumns || part.count >= whole.count) return {};
+    return part;
+}
+
+void CFrmPlot::ZoomChanged()
+{
+    if (view_ == nullptr || closing_ || !timeView(kind_.spec.kind)) return;
+    // The calculation is prepared (Create, Recalc): the curves shown came from it.
+    plots::CalcPlotSource source(*this);
+    const EpochSpan part = detailEpochs(source);
+    if (sameEpochs(part.count > 0 ? part : source.span(), shownEpochs_)) return;
+    refill({});
 }
 
 void CFrmPlot::SatDataChanged(BusyWork* work)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Graphon;
+class WimsaSink;
 
 namespace sitavo::app {
 
@@ -68,6 +69,12 @@ public:
     /// @brief What the last computation did.
     const plots::FillResult& lastFill() const { return lastFill_; }
     bool closing() const { return closing_; }
+    /// @brief After the plot's zoom changed: a time plot whose zoomed range
+    /// holds fewer epochs than its curves keep is computed again over that
+    /// range, every epoch; zoomed out (or wide), the reduced whole comes back.
+    void ZoomChanged();
+    /// @brief The epochs the curves were last computed over (the span, or a zoomed part of it).
+    const EpochSpan& shownEpochs() const { return shownEpochs_; }
 
 protected:
     CFrmPlot(CFrmMain& frame, const ViewKindInfo& kind);
@@ -82,6 +89,17 @@ protected:
     std::unique_ptr<plots::PlotView> view_;
     plots::FillResult lastFill_;
     bool closing_ = false;
+
+private:
+    /// @brief Computes the curves over the zoomed range at full detail, or over the whole span.
+    void refill(const plots::ProgressFn& progress);
+    /// @brief The epochs of the zoomed range of a time plot that are to be
+    /// shown at full detail; no epochs for the whole span.
+    EpochSpan detailEpochs(plots::PlotSource& source);
+
+    WimsaSink* sink_ = nullptr;
+    int zoomSubscription_ = 0;
+    EpochSpan shownEpochs_;
 };
 
 /// Elevation of every satellite over the span.

@@ -4,6 +4,7 @@
 #include "resources.h"
 
 #include "sitavo/almanac_file.h"
+#include "sitavo/plots/plot_source.h"
 #include "sitavo/sat_index.h"
 
 #include "interfaces/graphon.h"
@@ -13,6 +14,7 @@
 #include "platform/registry.h"
 
 #include "interfaces/pontiq.h"
+#include "interfaces/wimsa.h"
 
 #include "locale_guard.h"
 
@@ -191,6 +193,81 @@ TEST_F(AppTest, LongRecomputationShowsAModalProgressDialogWhileEventsRun)
     EXPECT_TRUE(dialogWasModal) << "no modal progress dialog during the computation";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the progress dialog outlived the work";
     EXPECT_FALSE(frame.busy());
+    service->SelectStation(service->FirstStationName(), 1);
+}
+
+/// The (x, y) points of a view's first curve.
+std::vector<std::pair<double, double>> firstCurvePoints(CFrmPlot& view)
+{
+    std::vector<std::pair<double, double>> points;
+    if (view.plotView() == nullptr || view.plotView()->curves().empty()) return points;
+    const int curve = view.plotView()->curves().front();
+    double x = 0, y = 0;
+    int valid = 0;
+    for (int i = 0; view.plot()->GetPoint(curve, i, &x, &y, &valid) == 1; ++i) points.emplace_back(x, y);
+    return points;
+}
+
+TEST_F(AppTest, ZoomingInRefillsTheZoomedRangeAtFullDetailAndZoomingOutRestoresTheWhole)
+{
+    CFrmMain& frame = start();
+    // Three days at a five-second step: more epochs than the curves keep.
+    Pontiq* service = app().stationService();
+    ASSERT_NE(service, nullptr);
+    constexpr std::int64_t kStep = 5;
+    if (service->SelectStation("Trois-jours", 1) == nullptr) {
+        StationRecord r = *service->CurrentStation();
+        r.setName("Trois-jours");
+        r.setDuration(3 * 86400);
+        r.setStep(kStep);
+        ASSERT_EQ(service->AddStation(&r), 1) << service->LastError();
+    }
+    trigger(cmd::kViewCount);
+    CFrmPlot* view = frame.view(0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lastFill().epochs, 3 * 86400 / kStep);
+    const auto whole = firstCurvePoints(*view);
+    ASSERT_LT(std::int64_t(whole.size()), view->lastFill().epochs) << "the long span's curve is not reduced";
+
+    // A band over about two hours in the middle of the span, dragged with the mouse.
+    Graphon* plot = view->plot();
+    auto* sink = static_cast<WimsaSink*>(plot->GetInterface(WimsaSink::kInterfaceId));
+    ASSERT_NE(sink, nullptr);
+    double h[2], v[2], xr[2], yr[2];
+    plot->GetExtents(h, v);
+    plot->GetZoomRanges(xr, yr, nullptr, nullptr);
+    const double from = xr[0] + 1.5 * 86400, to = from + 7200;
+    auto pixelX = [&](double x) { return static_cast<int>(std::lround(h[0] + (x - xr[0]) / (xr[1] - xr[0]) * (h[1] - h[0]))); };
+    const int top = static_cast<int>(v[0]) + 5, bottom = static_cast<int>(v[1]) - 5;
+    ASSERT_LT(pixelX(from), pixelX(to));
+    sink->Send(graphon::kNotifyPress, wimsa::kButtonLeft, wimsa::makePoint(pixelX(from), bottom), nullptr);
+    sink->Send(graphon::kNotifyMove, wimsa::kButtonLeft, wimsa::makePoint(pixelX(to), top), nullptr);
+    sink->Send(graphon::kNotifyRelease, 0, wimsa::makePoint(pixelX(to), top), nullptr);
+    processEvents();
+    ASSERT_EQ(plot->IsZoomed(), 1);
+    double zx[2], zy[2];
+    plot->GetZoomRanges(zx, zy, nullptr, nullptr);
+
+    // Every epoch of the zoomed range, each with the count computed directly.
+    const auto zoomed = firstCurvePoints(*view);
+    ASSERT_GE(zoomed.size(), 2u);
+    EXPECT_LE(zoomed.front().first, zx[0]);
+    EXPECT_GE(zoomed.back().first, zx[1]);
+    EXPECT_GT(zoomed.front().first, zx[0] - kStep);
+    EXPECT_LT(zoomed.back().first, zx[1] + kStep);
+    plots::CalcPlotSource direct(*view);
+    for (size_t i = 0; i < zoomed.size(); ++i) {
+        if (i > 0) {
+            ASSERT_EQ(zoomed[i].first - zoomed[i - 1].first, double(kStep)) << "epoch " << i << " missing";
+        }
+        ASSERT_EQ(zoomed[i].second, double(direct.visibleCount(std::int64_t(zoomed[i].first)))) << "epoch " << i;
+    }
+
+    // Zoomed out: the reduced whole again.
+    plot->ZoomReset();
+    processEvents();
+    EXPECT_EQ(plot->IsZoomed(), 0);
+    EXPECT_EQ(firstCurvePoints(*view), whole);
     service->SelectStation(service->FirstStationName(), 1);
 }
 
