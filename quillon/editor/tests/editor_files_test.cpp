@@ -10,6 +10,8 @@
 #include "platform/registry.h"
 #include "script_commands.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,17 +22,11 @@
 namespace quillon {
 namespace {
 
-std::string sandbox()
-{
-    const char* s = std::getenv("SITAVO_TEST_SANDBOX");
-    return s != nullptr ? std::string(s) + "/" : std::string("/tmp/");
-}
+std::string sandbox() { return testSandbox(); }
 
 std::string writeFile(const std::string& name, const std::string& content)
 {
-    std::string path = sandbox() + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return writeSandboxFile(name, content);
 }
 
 TEST(EditorDocument, ReadsRefusesAndCuts)

@@ -16,6 +16,8 @@
 #include "tim.h"
 #include "watch_window.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,17 +30,9 @@
 namespace quillon {
 namespace {
 
-std::string sandbox()
-{
-    const char* s = std::getenv("SITAVO_TEST_SANDBOX");
-    return s != nullptr ? std::string(s) + "/" : std::string("/tmp/");
-}
-
 std::string writeFile(const std::string& name, const std::string& content)
 {
-    std::string path = sandbox() + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return writeSandboxFile(name, content);
 }
 
 void ensureApplication()
