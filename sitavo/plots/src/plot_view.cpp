@@ -176,7 +176,6 @@ struct PlotView::Work {
         if (!(end > double(span.startClock))) end = double(span.startClock + std::max<std::int64_t>(span.step, 1));
         return ColumnReducer(double(span.startClock), end);
     }
-    int capacity() const { return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(span.count, 1), 1 << 24)); }
 
     /// @brief Tracking of satellite `index` at epoch k (NoData without a receiver).
     Tracking trackingAt(std::int64_t k, int index) const
@@ -311,15 +310,27 @@ int PlotView::newCurve(int capacity, FillResult& result)
     return c;
 }
 
-int PlotView::capacityFor(const std::vector<ReducedPoint>& points)
+int PlotView::capacityFor(size_t points)
 {
-    return static_cast<int>(std::max<size_t>(points.size(), 1));
+    return static_cast<int>(std::min<size_t>(std::max<size_t>(points, 1), std::numeric_limits<int>::max()));
 }
 
 void PlotView::addPoints(int curve, const std::vector<ReducedPoint>& points, FillResult& result)
 {
     for (const ReducedPoint& p : points)
         plot_.AddPoint(curve, p.x, p.y, p.valid ? 1 : 0, graphon::kMarkerNone, nullptr, 0);
+    result.points += static_cast<std::int64_t>(points.size());
+}
+
+void PlotView::addTrack(int curve, int index, const std::vector<TrackPoint>& points, std::uint8_t named,
+                        FillResult& result)
+{
+    for (const TrackPoint& p : points) {
+        const std::string label = p.labelClock != TrackPoint::kNoLabel ? hourText(p.labelClock) : std::string();
+        plot_.AddPoint(curve, p.x, p.y, p.valid ? 1 : 0, p.marker, p.marker != 0 ? label.c_str() : nullptr, 0);
+        if (p.valid && p.marker != 0) ++result.markers;
+        if ((p.names & named) != 0) nameTrack(curve, index, p.x, p.y, result);
+    }
     result.points += static_cast<std::int64_t>(points.size());
 }
 
@@ -424,7 +435,7 @@ void PlotView::fillElevation(Work& w)
             continue;
         }
         const std::vector<ReducedPoint>& points = tracks[i].finish();
-        const int c = newCurve(capacityFor(points), w.result);
+        const int c = newCurve(capacityFor(points.size()), w.result);
         if (c >= 0) {
             plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
             plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
@@ -449,7 +460,7 @@ void PlotView::fillCount(Work& w)
     }
     // One curve in the plot's own curve colour.
     const std::vector<ReducedPoint>& points = counts.finish();
-    const int c = newCurve(capacityFor(points), w.result);
+    const int c = newCurve(capacityFor(points.size()), w.result);
     if (c < 0) return;
     plot_.SetCurveName(c, text::kCountAxis);
     addPoints(c, points, w.result);
@@ -458,82 +469,87 @@ void PlotView::fillCount(Work& w)
 
 void PlotView::fillSky(Work& w)
 {
+    // Each track is reduced while it is computed, so that the memory follows
+    // the shape of the tracks and not the number of epochs.
     const std::vector<int> sats = w.source.usableSatellites();
     const size_t n = sats.size(), epochs = w.epochs();
     const bool single = !w.source.multistation();
-    std::vector<SkyState> states(n * epochs);
-    std::vector<std::uint8_t> tracked(w.tracking != nullptr ? n * epochs : 0);
+    const double disc = 2 * kHorizonDeg;
+    std::vector<TrackReducer> forecast(n, TrackReducer(disc, disc));
+    std::vector<TrackReducer> tracked(w.tracking != nullptr ? n : 0, TrackReducer(disc, disc));
+    std::vector<std::uint8_t> predicted(n, 0), anyTracked(n, 0), wasVisible(n, 0);
+    std::vector<std::int64_t> trackedEpochs(n, 0);
     for (size_t k = 0; k < epochs; ++k) {
         const std::int64_t clock = w.span.clockTime(std::int64_t(k));
+        const bool hour = clock % kHourS == 0;
         for (size_t i = 0; i < n; ++i) {
-            SkyState& st = states[i * epochs + k];
-            st = w.source.direction(clock, sats[i]);
-            if (!tracked.empty())
-                tracked[i * epochs + k] = st.observed && w.trackingAt(std::int64_t(k), sats[i]) == Tracking::Tracked;
+            const SkyState st = w.source.direction(clock, sats[i]);
+            // The disc coordinates: zenith distance along the azimuth.
+            const double zenithDistance = kHorizonDeg - st.elevationDeg;
+            const double az = st.azimuthDeg * kDegToRad;
+            double y = zenithDistance * std::cos(az);
+            if (single && std::fabs(y) < kSkyZeroY) y = 0.0;
+            TrackPoint p;
+            p.x = zenithDistance * std::sin(az);
+            p.y = y;
+            p.valid = st.visible;
+            // SBAS satellites stand still: a marker at each point shows where.
+            // The others carry the hour at each whole hour of the station's clock.
+            if (systemOf(sats[i]) == SatSystem::Sbas) {
+                p.marker = graphon::kMarkerStar;
+            } else if (hour) {
+                p.marker = graphon::kMarkerStar;
+                p.labelClock = clock;
+            }
+            if (st.visible && wasVisible[i] == 0) p.names = kNamePassStart;
+            forecast[i].add(p);
+            predicted[i] |= st.visible ? 1 : 0;
+            wasVisible[i] = st.visible ? 1 : 0;
+            if (!tracked.empty()) {
+                const bool on = st.observed && w.trackingAt(std::int64_t(k), sats[i]) == Tracking::Tracked;
+                p.valid = on;
+                p.marker = on ? graphon::kMarkerCross : graphon::kMarkerNone;
+                p.labelClock = TrackPoint::kNoLabel;
+                p.names = kNameNone;
+                tracked[i].add(p);
+                anyTracked[i] |= on ? 1 : 0;
+                trackedEpochs[i] += on ? 1 : 0;
+            }
         }
         if (!w.done(std::int64_t(k))) return;
     }
-    // The disc coordinates of a direction: zenith distance along the azimuth.
-    const auto disc = [single](const SkyState& st) {
-        const double zenithDistance = kHorizonDeg - st.elevationDeg;
-        const double az = st.azimuthDeg * kDegToRad;
-        double y = zenithDistance * std::cos(az);
-        if (single && std::fabs(y) < kSkyZeroY) y = 0.0;
-        return std::pair<double, double>(zenithDistance * std::sin(az), y);
-    };
     ColourCycle colours;
     for (size_t i = 0; i < n; ++i) {
-        const SkyState* track = states.data() + i * epochs;
-        const std::uint8_t* trackedAt = tracked.empty() ? nullptr : tracked.data() + i * epochs;
-        const bool predicted = std::any_of(track, track + epochs, [](const SkyState& st) { return st.visible; });
-        const bool anyTracked = trackedAt != nullptr && std::find(trackedAt, trackedAt + epochs, 1) != trackedAt + epochs;
-        if (!predicted && !anyTracked) {
+        if (predicted[i] == 0 && anyTracked[i] == 0) {
             ++w.result.dropped;
             continue;
         }
         const int colour = colours.colourFor(systemOf(sats[i]));
         bool kept = false;
-        if (const int c = predicted ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
-            kept = true;
-            const bool sbas = systemOf(sats[i]) == SatSystem::Sbas;
-            plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
-            plot_.SetCurveStyle(c, colour);
-            for (size_t k = 0; k < epochs; ++k) {
-                const SkyState& st = track[k];
-                const auto [x, y] = disc(st);
-                const std::int64_t clock = w.span.clockTime(std::int64_t(k));
-                // SBAS satellites stand still: a marker at each point shows where.
-                // The others carry the hour at each whole hour of the station's clock.
-                int marker = graphon::kMarkerNone;
-                std::string label;
-                if (sbas) {
-                    marker = graphon::kMarkerStar;
-                } else if (clock % kHourS == 0) {
-                    marker = graphon::kMarkerStar;
-                    label = hourText(clock);
-                }
-                plot_.AddPoint(c, x, y, st.visible ? 1 : 0, marker,
-                               marker != graphon::kMarkerNone ? label.c_str() : nullptr, 0);
-                if (marker != graphon::kMarkerNone && st.visible) ++w.result.markers;
-                if (st.visible && (k == 0 || !track[k - 1].visible)) nameTrack(c, sats[i], x, y, w.result);
+        if (predicted[i] != 0) {
+            const std::vector<TrackPoint>& points = forecast[i].finish();
+            if (const int c = newCurve(capacityFor(points.size()), w.result); c >= 0) {
+                kept = true;
+                plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+                plot_.SetCurveStyle(c, colour);
+                addTrack(c, sats[i], points, kNamePassStart, w.result);
             }
-            w.result.points += std::int64_t(epochs);
         }
+        forecast[i].release();
         // The tracked stretches: a curve of the same colour over the track, a
         // cross at every tracked epoch (also below the cut-off); nameless
         // beside the satellite's forecast, named when it stands alone.
-        if (const int c = anyTracked ? newCurve(w.capacity(), w.result) : -1; c >= 0) {
-            if (!kept) plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
-            kept = true;
-            plot_.SetCurveStyle(c, colour);
-            for (size_t k = 0; k < epochs; ++k) {
-                const auto [x, y] = disc(track[k]);
-                const bool on = trackedAt[k] != 0;
-                plot_.AddPoint(c, x, y, on ? 1 : 0, on ? graphon::kMarkerCross : graphon::kMarkerNone, nullptr, 0);
-                if (on) ++w.result.tracked;
+        if (anyTracked[i] != 0) {
+            const std::vector<TrackPoint>& points = tracked[i].finish();
+            if (const int c = newCurve(capacityFor(points.size()), w.result); c >= 0) {
+                if (!kept) plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+                kept = true;
+                plot_.SetCurveStyle(c, colour);
+                addTrack(c, sats[i], points, kNameNone, w.result);
+                w.result.tracked += trackedEpochs[i];
             }
-            w.result.points += std::int64_t(epochs);
         }
+        if (!tracked.empty()) tracked[i].release();
         if (kept) colours.advance();
     }
 }
@@ -585,7 +601,7 @@ void PlotView::fillVisibility(Work& w)
         bool kept = false;
         if (predicted[i] != 0) {
             const std::vector<ReducedPoint>& points = bars[i].finish();
-            if (const int c = newCurve(capacityFor(points), w.result); c >= 0) {
+            if (const int c = newCurve(capacityFor(points.size()), w.result); c >= 0) {
                 kept = true;
                 plot_.SetCurveName(c, label.c_str());
                 plot_.SetCurveStyle(c, colour);
@@ -597,7 +613,7 @@ void PlotView::fillVisibility(Work& w)
         // on the axis as the satellite's tracking.
         if (anyTracked) {
             const std::vector<ReducedPoint>& points = trackedBars[i].finish();
-            if (const int c = newCurve(capacityFor(points), w.result); c >= 0) {
+            if (const int c = newCurve(capacityFor(points.size()), w.result); c >= 0) {
                 kept = true;
                 plot_.SetCurveName(c, (label + text::kTrackedSuffix).c_str());
                 plot_.SetCurveStyle(c, kTrackedBarColour);
@@ -635,7 +651,7 @@ void PlotView::fillDilution(Work& w)
     for (size_t s = 0; s < selectors.size(); ++s) {
         const int sel = selectors[s];
         const std::vector<ReducedPoint>& points = curves[s].finish();
-        const int c = newCurve(capacityFor(points), w.result);
+        const int c = newCurve(capacityFor(points.size()), w.result);
         if (c >= 0) {
             plot_.SetCurveName(c, text::kDopNames[sel]);
             plot_.SetCurveStyle(c, sel == 4 && spec_.variant == kDopAllLines ? kTdopColourLinesOnly : kDopColours[sel]);
@@ -648,60 +664,61 @@ void PlotView::fillDilution(Work& w)
 
 void PlotView::fillWorld(Work& w)
 {
+    // Each track is reduced while it is computed, as in the sky plot.
     const std::vector<int> sats = w.source.usableSatellites();
     const size_t n = sats.size(), epochs = w.epochs();
-    std::vector<GroundPoint> points(n * epochs);
+    const std::int64_t offset = w.source.clockOffsetS();
+    std::vector<TrackReducer> tracks(n, TrackReducer(2 * kDateLineDeg, 2 * 90.0));
+    std::vector<GroundPoint> previous(n);       // the point of the epoch before
+    std::vector<std::uint8_t> seen(n, 0), started(n, 0);
     for (size_t k = 0; k < epochs; ++k) {
         const std::int64_t clock = w.span.clockTime(std::int64_t(k));
-        for (size_t i = 0; i < n; ++i) points[i * epochs + k] = w.source.groundPoint(clock, sats[i]);
-        if (!w.done(std::int64_t(k))) return;
-    }
-    const std::int64_t offset = w.source.clockOffsetS();
-    ColourCycle colours;
-    for (size_t i = 0; i < n; ++i) {
-        const int c = newCurve(w.capacity() + 16, w.result);
-        if (c < 0) continue;
-        plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
-        plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
-        const GroundPoint* track = points.data() + i * epochs;
-        const GroundPoint* previous = nullptr;
-        // Each track is named where a pass visible from the station begins; a
-        // satellite the station never sees is named where its track begins.
-        const bool seen = std::any_of(track, track + epochs, [](const GroundPoint& g) { return g.observed && g.visible; });
-        bool named = false;
-        for (size_t k = 0; k < epochs; ++k) {
-            const GroundPoint& g = track[k];
-            const std::int64_t clock = w.span.clockTime(std::int64_t(k));
-            if (g.observed && previous != nullptr && std::fabs(g.longitudeDeg - previous->longitudeDeg) > kDateLineDeg) {
+        // Hour markers at the whole hours of engine time, not at midnight,
+        // labelled with the hour of the station's clock.
+        const std::int64_t engine = clock - offset;
+        const bool hour = engine % kHourS == 0 && engine % kDayS != 0;
+        for (size_t i = 0; i < n; ++i) {
+            const GroundPoint g = w.source.groundPoint(clock, sats[i]);
+            const GroundPoint& before = previous[i];
+            if (g.observed && before.observed && std::fabs(g.longitudeDeg - before.longitudeDeg) > kDateLineDeg) {
                 // The track leaves the map at one edge and comes back at the
                 // other: it is drawn up to both edges and not across the map.
-                const double edge = previous->longitudeDeg > 0 ? kDateLineDeg : -kDateLineDeg;
+                const double edge = before.longitudeDeg > 0 ? kDateLineDeg : -kDateLineDeg;
                 const double unwrapped = g.longitudeDeg + 2 * edge;
-                const double f = (edge - previous->longitudeDeg) / (unwrapped - previous->longitudeDeg);
-                const double lat = previous->latitudeDeg + f * (g.latitudeDeg - previous->latitudeDeg);
-                plot_.AddPoint(c, edge, lat, 1, graphon::kMarkerNone, nullptr, 0);
-                plot_.AddPoint(c, edge, lat, 0, graphon::kMarkerNone, nullptr, 0);
-                plot_.AddPoint(c, -edge, lat, 1, graphon::kMarkerNone, nullptr, 0);
-                w.result.points += 3;
+                const double f = (edge - before.longitudeDeg) / (unwrapped - before.longitudeDeg);
+                const double lat = before.latitudeDeg + f * (g.latitudeDeg - before.latitudeDeg);
+                TrackPoint out{edge, lat, true, true};
+                tracks[i].add(out);
+                out.valid = false;
+                tracks[i].add(out);
+                tracks[i].add(TrackPoint{-edge, lat, true, true});
             }
-            // Hour markers at the whole hours of engine time, not at midnight,
-            // labelled with the hour of the station's clock.
-            const std::int64_t engine = clock - offset;
-            const bool hour = g.observed && engine % kHourS == 0 && engine % kDayS != 0;
-            const std::string label = hour ? hourText(engine + offset) : std::string();
-            plot_.AddPoint(c, g.longitudeDeg, g.latitudeDeg, g.observed ? 1 : 0,
-                           hour ? graphon::kMarkerCross : graphon::kMarkerNone, hour ? label.c_str() : nullptr, 0);
-            if (hour) ++w.result.markers;
-            const bool passBegins = seen ? g.observed && g.visible && (k == 0 || !track[k - 1].visible)
-                                         : g.observed && !named;
-            if (passBegins) {
-                nameTrack(c, sats[i], g.longitudeDeg, g.latitudeDeg, w.result);
-                named = true;
+            TrackPoint p{g.longitudeDeg, g.latitudeDeg, g.observed};
+            if (g.observed && hour) {
+                p.marker = graphon::kMarkerCross;
+                p.labelClock = clock;
             }
-            previous = g.observed ? &g : nullptr;
-            ++w.result.points;
+            // Each track is named where a pass visible from the station
+            // begins; a satellite the station never sees, where its track begins.
+            if (g.observed && g.visible && (k == 0 || !before.visible)) p.names |= kNamePassStart;
+            if (g.observed && started[i] == 0) p.names |= kNameTrackStart;
+            tracks[i].add(p);
+            seen[i] |= g.observed && g.visible ? 1 : 0;
+            started[i] |= g.observed ? 1 : 0;
+            previous[i] = g;
         }
-        colours.advance();
+        if (!w.done(std::int64_t(k))) return;
+    }
+    ColourCycle colours;
+    for (size_t i = 0; i < n; ++i) {
+        const std::vector<TrackPoint>& points = tracks[i].finish();
+        if (const int c = newCurve(capacityFor(points.size()), w.result); c >= 0) {
+            plot_.SetCurveName(c, satelliteLabel(sats[i], false).c_str());
+            plot_.SetCurveStyle(c, colours.colourFor(systemOf(sats[i])));
+            addTrack(c, sats[i], points, seen[i] != 0 ? kNamePassStart : kNameTrackStart, w.result);
+            colours.advance();
+        }
+        tracks[i].release();
     }
 }
 

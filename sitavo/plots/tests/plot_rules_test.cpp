@@ -182,6 +182,66 @@ TEST(LongSpan, CurvesHoldWhatThePlotCanShowNotEveryEpoch)
     EXPECT_NEAR(low, -5.0, 1e-3);
 }
 
+TEST(LongSpan, SkyAndWorldTracksFollowTheirShapeNotTheStep)
+{
+    // Three days of a satellite of a 12-hour orbit, seen in passes, its track
+    // crossing the date line: at a 1 s step the views keep about the points
+    // of a 60 s step, and the same hour markers, names and breaks.
+    constexpr double kOrbitS = 43082.0, kSiderealDayS = 86164.0;
+    const auto sky = [](std::int64_t t, int) {
+        const double a = 360.0 * kDegToRad * double(t) / kOrbitS;
+        const double el = 30.0 + 50.0 * std::sin(a);
+        return SkyState{true, std::fmod(360.0 + 200.0 * std::cos(a / 2), 360.0), el, el >= 10};
+    };
+    const auto ground = [sky](std::int64_t t, int n) {
+        const double a = 360.0 * kDegToRad * double(t) / kOrbitS;
+        const double lon = std::remainder(360.0 * (double(t) / kOrbitS - double(t) / kSiderealDayS), 360.0);
+        return GroundPoint{true, 55.0 * std::sin(a), lon, sky(t, n).visible};
+    };
+    struct Picture {
+        std::vector<std::string> markerLabels;
+        std::vector<std::pair<double, double>> names;
+        int breaks = 0;
+        size_t points = 0;
+    };
+    const auto draw = [&](ViewKind kind, std::int64_t step) {
+        ScriptedSource source;
+        source.epochs = {clockAt(2024, 3, 15, 0, 0), step, 3 * 86400 / step};
+        source.satellites = {7};
+        source.sky = [&](std::int64_t clock, int n) { return sky(clock - source.epochs.startClock, n); };
+        source.ground = [&](std::int64_t clock, int n) { return ground(clock - source.epochs.startClock, n); };
+        RecordingPlot plot;
+        fillView(plot, source, {kind, 0});
+        Picture picture;
+        EXPECT_EQ(plot.curves.size(), 1u);
+        const RecordedCurve& c = plot.curves.begin()->second;
+        for (const RecordedPoint& m : c.markers()) picture.markerLabels.push_back(m.label);
+        for (const RecordedPoint& m : c.extraMarkers) picture.names.emplace_back(m.x, m.y);
+        for (size_t i = 1; i < c.points.size(); ++i) picture.breaks += c.points[i - 1].valid && !c.points[i].valid;
+        picture.points = c.points.size();
+        return picture;
+    };
+    for (ViewKind kind : {ViewKind::Sky, ViewKind::World}) {
+        SCOPED_TRACE(kind == ViewKind::Sky ? "sky" : "world");
+        const Picture fine = draw(kind, 1);
+        const Picture coarse = draw(kind, 60);
+        EXPECT_EQ(fine.markerLabels, coarse.markerLabels);
+        EXPECT_GE(fine.markerLabels.size(), 30u);
+        EXPECT_GE(fine.breaks, 3);
+        EXPECT_EQ(fine.breaks, coarse.breaks);
+        // A pass begins at the first epoch above the cut-off: within a minute
+        // of each other at the two steps.
+        ASSERT_EQ(fine.names.size(), coarse.names.size());
+        EXPECT_GE(fine.names.size(), 5u);
+        for (size_t i = 0; i < fine.names.size(); ++i) {
+            EXPECT_NEAR(fine.names[i].first, coarse.names[i].first, 1.0);
+            EXPECT_NEAR(fine.names[i].second, coarse.names[i].second, 1.0);
+        }
+        EXPECT_LT(fine.points, 3u * 86400u / 100u);
+        EXPECT_LT(fine.points, coarse.points * 3 / 2);
+    }
+}
+
 TEST(DopView, CapAtTwentyColoursNamesAndDrawingStyle)
 {
     ScriptedSource source;
@@ -722,14 +782,23 @@ TEST(TrackingStyle, SkyCrossesAtTrackedEpochsAndVisibilityBarsUnderTheRows)
     EXPECT_EQ(styles(sky), (std::vector<int>{1, 1, 2, 3}));
     EXPECT_EQ(r.tracked, 4);
     const std::vector<RecordedCurve> curves = sky.list();
+    // The satellites stand still: the crosses of one stretch fall on one
+    // pixel and the reduced track keeps the stretches, each with its cross.
+    const auto stretches = [](const std::vector<bool>& valid) {
+        std::vector<bool> runs;
+        for (bool v : valid)
+            if (runs.empty() || runs.back() != v) runs.push_back(v);
+        return runs;
+    };
     for (const auto& [curve, expected] : {std::pair{&curves[1], g01}, std::pair{&curves[2], g02}}) {
-        ASSERT_EQ(curve->points.size(), 6u);
-        for (size_t k = 0; k < 6; ++k) {
-            EXPECT_EQ(curve->points[k].valid, expected[k]) << curve->name << " " << k;
-            EXPECT_EQ(curve->points[k].marker, expected[k] ? graphon::kMarkerCross : 0) << k;
+        std::vector<bool> valid;
+        for (const RecordedPoint& p : curve->points) {
+            valid.push_back(p.valid);
+            EXPECT_EQ(p.marker, p.valid ? graphon::kMarkerCross : 0);
             // Due east: x is the zenith distance, 50 degrees for G01 and 85 for G02.
-            EXPECT_NEAR(curve->points[k].x, curve == &curves[1] ? 50.0 : 85.0, 1e-9) << k;
+            EXPECT_NEAR(p.x, curve == &curves[1] ? 50.0 : 85.0, 1e-9);
         }
+        EXPECT_EQ(stretches(valid), stretches(expected)) << curve->name;
     }
     EXPECT_EQ(sky.legend, (std::vector<std::string>{"ligne 1", "Observations: test.obs"}));
 

@@ -15,6 +15,7 @@
 // are as long as tTime's DEFAULT offset is 0 (the default type NONE).
 #include "sitavo/plots/column_reducer.h"
 #include "sitavo/plots/plot_source.h"
+#include "sitavo/plots/track_reducer.h"
 #include "sitavo/plots/tracking.h"
 
 #include "interfaces/graphon.h"
@@ -160,10 +161,13 @@ public:
 private:
     struct Work;
     int newCurve(int capacity, FillResult& result);
-    /// @brief The capacity of a curve for reduced points (at least 1).
-    static int capacityFor(const std::vector<ReducedPoint>& points);
+    /// @brief The capacity of a curve for a number of reduced points (at least 1).
+    static int capacityFor(size_t points);
     /// @brief Hands reduced points to a curve without markers; counts them.
     void addPoints(int curve, const std::vector<ReducedPoint>& points, FillResult& result);
+    /// @brief Hands a reduced track to a curve with its markers, and the
+    /// satellite's name at the points that carry one of the `named` bits; counts them.
+    void addTrack(int curve, int index, const std::vector<TrackPoint>& points, std::uint8_t named, FillResult& result);
     void nameTrack(int curve, int index, double x, double y, FillResult& result);
     void fillElevation(Work& w);
     void fillCount(Work& w);
