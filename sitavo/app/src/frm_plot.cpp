@@ -197,7 +197,11 @@ void CFrmPlot::ZoomChanged()
     plots::CalcPlotSource source(*this);
     const EpochSpan part = detailEpochs(source);
     if (sameEpochs(part.count > 0 ? part : source.span(), shownEpochs_)) return;
-    refill({});
+    // Zooming back out of a long span computes the whole span again: the
+    // progress shows as for any computation of the view.
+    BusyFrame busy(frame_);
+    BusyWork work(&frame_, QStringLiteral("Calcul du graphique « %1 »...").arg(QString::fromUtf8(kind_.title)), 1);
+    refill(work.viewProgress());
 }
 
 void CFrmPlot::SatDataChanged(BusyWork* work)

@@ -263,9 +263,19 @@ TEST_F(AppTest, ZoomingInRefillsTheZoomedRangeAtFullDetailAndZoomingOutRestoresT
         ASSERT_EQ(zoomed[i].second, double(direct.visibleCount(std::int64_t(zoomed[i].first)))) << "epoch " << i;
     }
 
-    // Zoomed out: the reduced whole again.
+    // Zoomed out: the reduced whole again, computed under the progress dialog.
+    const int previous = BusyWork::setShowAfterMs(0);
+    bool dialogShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        dialogShown = dialogShown || qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+    });
+    watch.start(0);
     plot->ZoomReset();
     processEvents();
+    watch.stop();
+    BusyWork::setShowAfterMs(previous);
+    EXPECT_TRUE(dialogShown) << "no progress dialog while the whole span was computed again";
     EXPECT_EQ(plot->IsZoomed(), 0);
     EXPECT_EQ(firstCurvePoints(*view), whole);
     service->SelectStation(service->FirstStationName(), 1);
