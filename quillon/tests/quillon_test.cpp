@@ -10,6 +10,8 @@
 #include "platform/message_box.h"
 #include "platform/module_loader.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,12 +29,6 @@ std::vector<std::string> gOut;
 std::vector<std::pair<int, std::string>> gErr;
 void recordOutput(const char* text) { gOut.emplace_back(text); }
 void recordError(int code, const char* text) { gErr.emplace_back(code, text); }
-
-std::string sandbox()
-{
-    const char* s = std::getenv("SITAVO_TEST_SANDBOX");
-    return s != nullptr ? std::string(s) + "/" : std::string("/tmp/");
-}
 
 class QuillonTest : public testing::Test {
 protected:
@@ -108,7 +104,7 @@ TEST_F(QuillonTest, TclLibraryIsTakenFromTheProgramFolderOnlyWhenShipped)
     std::string saved = previous != nullptr ? previous : "";
     ::unsetenv("TCL_LIBRARY");
 
-    std::string without = sandbox() + "no-tcl/";
+    std::string without = testSandbox() + "no-tcl/";
     platform::makeDirectories(without);
     ASSERT_NE(make((without + "prog").c_str()), nullptr);
     EXPECT_EQ(std::getenv("TCL_LIBRARY"), nullptr);
@@ -118,7 +114,7 @@ TEST_F(QuillonTest, TclLibraryIsTakenFromTheProgramFolderOnlyWhenShipped)
     ASSERT_NE(probe, nullptr);
     ASSERT_EQ(probe->eval("info library"), 0);
     std::string systemLibrary = probe->getResult();
-    std::string with = sandbox() + "with-tcl/";
+    std::string with = testSandbox() + "with-tcl/";
     platform::makeDirectories(with + "tcl");
     ASSERT_EQ(::symlink(systemLibrary.c_str(), (with + "tcl/tcl8.6").c_str()), 0);
     INTERPRETER* tim = make((with + "prog").c_str());
@@ -191,7 +187,7 @@ TEST_F(QuillonTest, SourceFileTakesPathsWithBackslashesAndBrackets)
 {
     INTERPRETER* tim = make(nullptr);
     ASSERT_NE(tim, nullptr);
-    std::string folder = sandbox() + "odd \\ [name] $x/";
+    std::string folder = testSandbox() + "odd \\ [name] $x/";
     ASSERT_TRUE(platform::makeDirectories(folder));
     std::string path = folder + "back\\slash.tcl";
     std::ofstream(path) << "set sourced {from file}\n";

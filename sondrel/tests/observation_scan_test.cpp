@@ -6,6 +6,8 @@
 
 #include "platform/input_file.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,12 +24,6 @@ using namespace sondrel;
 
 const std::string kData = SITAVO_TEST_DATA;
 const std::string kShared = std::string(SITAVO_SHARED_DATA) + "/rinex-obs/";
-
-std::string sandbox()
-{
-    const char* s = std::getenv("SITAVO_TEST_SANDBOX");
-    return std::string(s != nullptr ? s : "/tmp") + "/";
-}
 
 bool haveShared()
 {
@@ -226,7 +222,7 @@ TEST(NativeFormat, ConvertedFilesScanAsTheirRinexSources)
             sources.push_back(kShared + f);
     }
     for (const std::string& source : sources) {
-        const std::string native = sandbox() + "converted.kst";
+        const std::string native = testSandbox() + "converted.kst";
         std::string error;
         ASSERT_TRUE(convertToNative(source, native, {}, &error)) << error;
         Scanned rinex = scanFile(source);
@@ -320,7 +316,7 @@ TEST(NativeFormat, AnInvalidHeaderReportsEveryFailedTest)
 
 TEST(ObservationScan, FilesThatCannotBeScanned)
 {
-    const std::string fifo = sandbox() + "observations.fifo";
+    const std::string fifo = testSandbox() + "observations.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
@@ -328,21 +324,21 @@ TEST(ObservationScan, FilesThatCannotBeScanned)
         std::string error; ///< a part of the message
     };
     std::vector<Case> cases = {
-        {sandbox() + "missing.obs", ScanFailure::CannotOpen, "No such file"},
-        {sandbox(), ScanFailure::CannotOpen, "not a regular file"},
+        {testSandbox() + "missing.obs", ScanFailure::CannotOpen, "No such file"},
+        {testSandbox(), ScanFailure::CannotOpen, "not a regular file"},
         {fifo, ScanFailure::CannotOpen, "not a regular file"},
     };
-    const std::string empty = sandbox() + "empty.obs";
+    const std::string empty = testSandbox() + "empty.obs";
     std::ofstream(empty).close();
     cases.push_back({empty, ScanFailure::InvalidHeader, "shorter than a header"});
-    const std::string nav = sandbox() + "nav.rnx";
+    const std::string nav = testSandbox() + "nav.rnx";
     std::ofstream(nav) << "     3.04           N: GNSS NAV DATA    M: MIXED            RINEX VERSION / TYPE\n"
                           "                                                            END OF HEADER\n";
     cases.push_back({nav, ScanFailure::InvalidHeader, "not an observation file"});
-    const std::string noEnd = sandbox() + "noend.obs";
+    const std::string noEnd = testSandbox() + "noend.obs";
     std::ofstream(noEnd) << readAll(kData + "/rinex2_events.obs").substr(0, 300);
     cases.push_back({noEnd, ScanFailure::InvalidHeader, "no END OF HEADER"});
-    const std::string noTypes = sandbox() + "notypes.obs";
+    const std::string noTypes = testSandbox() + "notypes.obs";
     std::ofstream(noTypes) << "     2.11           OBSERVATION DATA    G                   RINEX VERSION / TYPE\n"
                               "                                                            END OF HEADER\n";
     cases.push_back({noTypes, ScanFailure::InvalidHeader, "no observation types"});

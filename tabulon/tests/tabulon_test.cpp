@@ -9,6 +9,8 @@
 #include "interfaces/tabulon.h"
 #include "platform/folders.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,7 +63,7 @@ protected:
 
     std::string writeScript(const std::string& text, const std::string& name = "report.mp")
     {
-        std::string path = platform::withSlash(std::getenv("SITAVO_TEST_SANDBOX")) + name;
+        std::string path = testSandbox() + name;
         std::ofstream(path) << text;
         return path;
     }
@@ -406,7 +408,6 @@ TEST_F(TabulonTest, HostInterpreterIsUsedWithoutFileCommands)
 
 class FileCommandsTest : public TabulonTest {
 protected:
-    std::string sandbox() { return platform::withSlash(std::getenv("SITAVO_TEST_SANDBOX")); }
 };
 
 TEST_F(FileCommandsTest, HandleTableChecks)
@@ -415,7 +416,7 @@ TEST_F(FileCommandsTest, HandleTableChecks)
     EXPECT_EQ(error("fread d 1"), "Working on invalid file handle");
     EXPECT_EQ(error("fclose"), "Working on invalid file handle");
 
-    std::string dir = sandbox() + "handles/";
+    std::string dir = testSandbox() + "handles/";
     platform::makeDirectories(dir);
     for (int k = 0; k < 16; ++k) eval("fopen f" + std::to_string(k) + " {" + dir + "f" + std::to_string(k) + "} w");
     EXPECT_EQ(error("fopen f16 {" + dir + "f16} w"), "Too many open files");
@@ -434,7 +435,7 @@ TEST_F(FileCommandsTest, HandleTableChecks)
 
 TEST_F(FileCommandsTest, BinaryValuesRoundTrip)
 {
-    std::string path = sandbox() + "values.bin";
+    std::string path = testSandbox() + "values.bin";
     eval("fopen out {" + path + "} wb");
     EXPECT_EQ(eval("fwrite d 1.5 2"), "1");
     eval("fclose");
@@ -470,7 +471,7 @@ TEST_F(FileCommandsTest, BinaryValuesRoundTrip)
 TEST_F(FileCommandsTest, FormattedWritingAndText)
 {
     EXPECT_EQ(eval("sput {%5.1f|%q|%s} 3.14159 rest"), "  3.1|%q|rest");
-    std::string path = sandbox() + "formatted.txt";
+    std::string path = testSandbox() + "formatted.txt";
     eval("fopen out {" + path + "} w");
     eval("fput {%d;%s\n} 42 Élévation");
     eval("fput {%d %d\n} 1");
@@ -484,7 +485,7 @@ TEST_F(FileCommandsTest, FormattedWritingAndText)
 
 TEST_F(FileCommandsTest, FoldersAndWildcards)
 {
-    std::string dir = sandbox() + "cards/";
+    std::string dir = testSandbox() + "cards/";
     platform::makeDirectories(dir + "sub");
     for (const char* n : {"a.txt", "b.txt", "c.dat"}) std::ofstream(dir + n) << n;
     EXPECT_EQ(eval("ffirst {" + dir + "*.none}"), "?");

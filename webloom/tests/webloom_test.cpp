@@ -7,6 +7,8 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,10 +60,9 @@ protected:
             EXPECT_EQ(factory_->destroy(gen_), 0);
         }
     }
-    std::string sandbox() { return platform::withSlash(std::getenv("SITAVO_TEST_SANDBOX")); }
     std::string script(const std::string& text, const std::string& name = "report.mp")
     {
-        std::string path = sandbox() + name;
+        std::string path = testSandbox() + name;
         std::ofstream(path) << text;
         return path;
     }
@@ -214,7 +215,7 @@ TEST_F(WebloomTest, OneHeadingGivesNoContentsFrameEvenWhenAsked)
     EXPECT_EQ(gen_->setContents(1), -1);
     EXPECT_NE(std::string(gen_->startFileName()).find("/f0_"), std::string::npos);
 
-    std::string out = sandbox() + "one-heading/";
+    std::string out = testSandbox() + "one-heading/";
     platform::makeDirectories(out);
     ASSERT_EQ(gen_->saveAs((out + "Only.htm").c_str(), 1), 0);
     EXPECT_NE(readFile(out + "Only.htm").find("cols=\"0,*\""), std::string::npos);
@@ -242,10 +243,10 @@ TEST_F(WebloomTest, TextReachesHtmlEscapedButHtmlItemsStayRaw)
 
 TEST_F(WebloomTest, ConvertLeavesTheSetInTheTargetFolderOnly)
 {
-    std::string out = sandbox() + "converted/";
+    std::string out = testSandbox() + "converted/";
     platform::makeDirectories(out);
     EXPECT_EQ(gen_->saveAs("NoFolder.htm", 1), -1);
-    std::string pic = sandbox() + "pic.png";
+    std::string pic = testSandbox() + "pic.png";
     std::ofstream(pic) << "not really a picture";
     std::string text = "/start\n/reptitle 1 A\n/bitmap 10 20 {" + pic + "}\n/page\n/reptitle 1 B\n/end\n";
     ASSERT_EQ(gen_->convert(script(text, "Dops.mp").c_str(), (out + "Dops.htm").c_str()), 0);
@@ -273,7 +274,7 @@ TEST_F(WebloomTest, WorkFilesGoToTheUsersWorkFolderAlsoWhenTheProgramFolderCanno
 {
     // A program folder that cannot get a tmp/ folder, even for root: a file stands in its way.
     // The work files never depend on it: they are the user's own.
-    const std::string blocked = sandbox() + "blocked";
+    const std::string blocked = testSandbox() + "blocked";
     std::ofstream(blocked) << "a file, not a folder";
     const std::string userTmp = platform::userWorkFolder();
     std::filesystem::remove_all(userTmp);
@@ -292,7 +293,7 @@ TEST_F(WebloomTest, WorkFilesGoToTheUsersWorkFolderAlsoWhenTheProgramFolderCanno
 
 TEST_F(WebloomTest, FailuresAreReported)
 {
-    EXPECT_EQ(gen_->load((sandbox() + "missing.mp").c_str()), -1);
+    EXPECT_EQ(gen_->load((testSandbox() + "missing.mp").c_str()), -1);
     EXPECT_STREQ(gen_->startFileName(), "");
 
     std::string broken = script("/start\n/text before\n/textadjust middle\n", "broken.mp");
@@ -300,7 +301,7 @@ TEST_F(WebloomTest, FailuresAreReported)
     EXPECT_STREQ(gen_->startFileName(), "");
     EXPECT_EQ(lines_, (std::vector<std::string>{"Problems evaluating macro file <" + broken + ">:",
                                                 "   Unknown argument: middle", "   at line 3 of <" + broken + ">"}));
-    std::string out = sandbox() + "failed/";
+    std::string out = testSandbox() + "failed/";
     EXPECT_EQ(gen_->convert(broken.c_str(), (out + "broken.htm").c_str()), -1);
 
     platform::MessageRecorder recorder;

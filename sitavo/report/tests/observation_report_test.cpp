@@ -4,6 +4,8 @@
 
 #include "platform/input_file.h"
 
+#include "test_sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,15 +18,9 @@ namespace {
 
 using namespace sitavo;
 
-std::string sandbox()
-{
-    const char* s = std::getenv("SITAVO_TEST_SANDBOX");
-    return std::string(s != nullptr ? s : "/tmp") + "/";
-}
-
 std::vector<std::string> scriptLines(const ObservationReportInputs& inputs)
 {
-    const std::string path = sandbox() + kObservationReportFile;
+    const std::string path = testSandbox() + kObservationReportFile;
     EXPECT_EQ(writeObservationReport(inputs, path.c_str()), 1);
     std::string text;
     EXPECT_TRUE(platform::readFile(path, text));
@@ -110,7 +106,7 @@ TEST(ObservationReport, AFileAloneAndAFileThatCannotBeWritten)
 
     EXPECT_EQ(writeObservationReport(inputs, nullptr), 0);
     inputs.scan = nullptr;
-    EXPECT_EQ(writeObservationReport(inputs, (sandbox() + "x.mp").c_str()), 0);
+    EXPECT_EQ(writeObservationReport(inputs, (testSandbox() + "x.mp").c_str()), 0);
 }
 
 } // namespace
