@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 #include "platform/input_file.h"
+#include "test_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,6 @@
 #include <unistd.h>
 
 using namespace platform;
-
-namespace {
-
-// A file of `size` bytes that takes no room on the disk.
-std::string sparseFile(const std::string& name, std::uint64_t size)
-{
-    const std::string path = tempFolder() + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_GE(fd, 0) << path;
-    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-    ::close(fd);
-    return path;
-}
-
-} // namespace
 
 TEST(InputFile, RefusesWhatIsNotARegularFileWithinItsLimit)
 {
@@ -41,7 +27,7 @@ TEST(InputFile, RefusesWhatIsNotARegularFileWithinItsLimit)
         {"fifo", fifo, "a pipe, not a regular file"},
         {"device", "/dev/zero", "a device, not a regular file"},
         {"folder", folder, "a folder, not a file"},
-        {"one byte past the limit", sparseFile("big.txt", limit + 1), "larger than 1 MB, the limit for an obstacle file"},
+        {"one byte past the limit", sparseSandboxFile("big.txt", limit + 1), "larger than 1 MB, the limit for an obstacle file"},
         {"missing", tempFolder() + "none.txt", "No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -60,7 +46,7 @@ TEST(InputFile, RefusesWhatIsNotARegularFileWithinItsLimit)
 TEST(InputFile, ReadsARegularFileUpToItsLimit)
 {
     const std::uint64_t limit = inputLimit(InputKind::ObstacleFile);
-    const std::string full = sparseFile("full.txt", limit);
+    const std::string full = sparseSandboxFile("full.txt", limit);
     std::string content;
     std::string error;
     ASSERT_TRUE(readFile(full, content, InputKind::ObstacleFile, &error)) << error;

@@ -4,6 +4,7 @@
 #include "cli_runner.h"
 #include "platform/folders.h"
 #include "platform/input_file.h"
+#include "test_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@ namespace {
 using clitest::CliRun;
 using clitest::runCli;
 
-// A file of `size` bytes that takes no room on the disk.
-std::string sparseFile(const std::string& name, std::uint64_t size)
-{
-    const std::string path = platform::tempFolder() + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    EXPECT_GE(fd, 0) << path;
-    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-    ::close(fd);
-    return path;
-}
-
 } // namespace
 
 TEST(CliBoundedInput, FifoDeviceFolderAndHugeFilesAreRefused)
@@ -36,9 +26,9 @@ TEST(CliBoundedInput, FifoDeviceFolderAndHugeFilesAreRefused)
     const std::string folder = platform::tempFolder() + "folder.alm";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     // Far beyond the limits: a reader that did not check first would take gigabytes.
-    const std::string hugeAlmanac = sparseFile("huge.alm", 8ull << 30);
-    const std::string bigAlmanac = sparseFile("big.alm", platform::inputLimit(platform::InputKind::Almanac) + 1);
-    const std::string bigMask = sparseFile("big.msk", platform::inputLimit(platform::InputKind::ObstacleFile) + 1);
+    const std::string hugeAlmanac = sparseSandboxFile("huge.alm", 8ull << 30);
+    const std::string bigAlmanac = sparseSandboxFile("big.alm", platform::inputLimit(platform::InputKind::Almanac) + 1);
+    const std::string bigMask = sparseSandboxFile("big.msk", platform::inputLimit(platform::InputKind::ObstacleFile) + 1);
     const std::string almanac = std::string(SITAVO_SOURCE_DIR) + "/data/Almanac.alm";
     const std::vector<std::string> station = {"--lat", "48.85", "--lon", "2.35", "--start", "2026-12-12T00:00",
                                               "--hours", "1"};
